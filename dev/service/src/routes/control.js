@@ -1,0 +1,89 @@
+import { HttpError, sendJson, sendRaw } from '../http/send.js';
+import { readJson } from '../http/body.js';
+
+export function freshControls() {
+  return { failNext: null, queueNext: false, cutNext: null, failNextRun: null };
+}
+
+const optionalText = (value, name) => {
+  if (value === undefined || value === null) return undefined;
+  if (typeof value !== 'string') throw new HttpError(400, `${name} tem de ser texto.`);
+  return value;
+};
+
+/** What tests use to make things happen; reachable from loopback only (see the service). */
+export function controlRoutes(router, { store, runs, live, controls, requestLog }) {
+  const ok = (res, extra = {}) => sendJson(res, 200, { ok: true, ...extra });
+
+  router.add('POST', '/__control/reset', (req, res) => {
+    runs.stopAll();
+    store.reset();
+    live.reset();
+    requestLog.clear();
+    Object.assign(controls, freshControls());
+    ok(res);
+  });
+
+  router.add('POST', '/__control/approval', async (req, res) => {
+    const body = await readJson(req);
+    const { approval, pushTicket } = store.createApproval({
+      bot_id: optionalText(body.bot_id, 'bot_id'),
+      title: optionalText(body.title, 'title'),
+      question: optionalText(body.question, 'question'),
+    });
+    live.broadcast({ type: 'os', patch: { approval } });
+    ok(res, { approval, push_ticket: pushTicket });
+  });
+
+  router.add('POST', '/__control/reply', async (req, res) => {
+    const body = await readJson(req);
+    const bot = store.bot(optionalText(body.bot_id, 'bot_id'));
+    const text = optionalText(body.text, 'text');
+    if (!text) throw new HttpError(400, 'Falta o texto da resposta.');
+    const message = store.addMessage(bot.id, 'assistant', text);
+    live.broadcast({ type: 'bot', patch: store.botList().find((b) => b.id === bot.id) });
+    live.broadcast({ type: 'message', patch: { message } });
+    ok(res, { message });
+  });
+
+  router.add('POST', '/__control/cut-next-stream', async (req, res) => {
+    const { after, abrupt } = await readJson(req);
+    // At least one event must get through: the first one names the run to resume.
+    if (!Number.isInteger(after) || after < 1) throw new HttpError(400, 'after tem de ser um inteiro a partir de 1.');
+    controls.cutNext = { after, abrupt: abrupt === true };
+    ok(res);
+  });
+
+  router.add('POST', '/__control/fail-next', async (req, res) => {
+    const { status, body, raw, type } = await readJson(req);
+    if (!Number.isInteger(status) || status < 200 || status > 599) throw new HttpError(400, 'status tem de ser um código HTTP.');
+    controls.failNext = { status, body, raw, type: optionalText(type, 'type') };
+    ok(res);
+  });
+
+  router.add('POST', '/__control/queue-next', (req, res) => {
+    controls.queueNext = true;
+    ok(res);
+  });
+
+  router.add('POST', '/__control/fail-next-run', async (req, res) => {
+    const { error } = await readJson(req);
+    controls.failNextRun = optionalText(error, 'error') || 'O agente encontrou um erro e parou.';
+    ok(res);
+  });
+
+  router.add('GET', '/__control/requests', (req, res) => sendJson(res, 200, requestLog.entries()));
+
+  router.add('GET', '/__control/outbox', (req, res) => sendJson(res, 200, store.outbox));
+}
+
+/** The answer a `fail-next` asked for: verbatim text, a JSON body, or nothing at all. */
+export function sendForced(res, { status, body, raw, type }) {
+  const text = typeof raw === 'string' ? raw : raw === true && typeof body === 'string' ? body : null;
+  if (text !== null) {
+    const guess = text.trimStart().startsWith('<') ? 'text/html; charset=utf-8' : 'text/plain; charset=utf-8';
+    return sendRaw(res, status, text, type ?? guess);
+  }
+  if (body !== undefined) return sendRaw(res, status, JSON.stringify(body), type ?? 'application/json; charset=utf-8');
+  sendRaw(res, status, '', type);
+}
