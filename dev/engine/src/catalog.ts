@@ -1,4 +1,5 @@
 import type { AvailableCommand, PermissionOption, SessionModeState } from "@agentclientprotocol/sdk";
+import type { Update } from "./updates.js";
 
 /** The model choice as this system reads it from `session/new` and `session/load`. */
 export type SessionModelState = {
@@ -43,3 +44,21 @@ export const PERMISSION_OPTIONS: PermissionOption[] = [
   { optionId: "permitir-sempre", name: "Permitir sempre", kind: "allow_always" },
   { optionId: "recusar", name: "Recusar", kind: "reject_once" },
 ];
+
+export type Choice = "model" | "mode";
+
+/** What `session/set_model` and `session/set_mode` change, and the update that confirms it. */
+export const CHOICES = {
+  model: {
+    valid: isModel,
+    field: "modelId",
+    label: "modelo",
+    update: (id: string): Update => ({ sessionUpdate: "model_changed", model_id: id }),
+  },
+  mode: {
+    valid: isMode,
+    field: "modeId",
+    label: "modo",
+    update: (id: string): Update => ({ sessionUpdate: "current_mode_update", currentModeId: id }),
+  },
+} as const;

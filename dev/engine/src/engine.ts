@@ -11,7 +11,7 @@ import {
   type RequestPermissionResponse,
   type SendRequestOptions,
 } from "@agentclientprotocol/sdk";
-import { COMMANDS, PERMISSION_OPTIONS, isMode, isModel, modeState, modelState } from "./catalog.js";
+import { CHOICES, COMMANDS, PERMISSION_OPTIONS, modeState, modelState, type Choice } from "./catalog.js";
 import { scriptFor, type UpdateAlias } from "./scenarios.js";
 import type { SessionRecord, SessionStore } from "./sessionStore.js";
 import { playScript, type Decision, type TurnIo } from "./turn.js";
@@ -20,23 +20,6 @@ import { isHistory, promptText, text, titleOf, type Update } from "./updates.js"
 import { upserted, type Activity } from "./vendor.js";
 import { ENGINE_VERSION } from "./version.js";
 import { logError } from "./log.js";
-
-type Choice = "model" | "mode";
-
-const CHOICES = {
-  model: {
-    valid: isModel,
-    field: "modelId",
-    label: "modelo",
-    update: (id: string): Update => ({ sessionUpdate: "model_changed", model_id: id }),
-  },
-  mode: {
-    valid: isMode,
-    field: "modeId",
-    label: "modo",
-    update: (id: string): Update => ({ sessionUpdate: "current_mode_update", currentModeId: id }),
-  },
-} as const;
 
 /** Sessions, their turns and what the client hears about them, for one client connection. */
 export class Engine {

@@ -23,7 +23,12 @@ switch (command.kind) {
     process.stdout.write(`${USAGE}\n`);
     break;
   case "agent":
-    serveStdio(process.env);
+    try {
+      serveStdio(process.env);
+    } catch (err) {
+      logError(err);
+      process.exitCode = 1;
+    }
     break;
   case "usage":
     process.stderr.write(`${USAGE}\n`);

@@ -26,10 +26,6 @@ export class PromptQueue {
     lane.controller = new AbortController();
   }
 
-  busy(sessionId: string): boolean {
-    return (this.lanes.get(sessionId)?.waiting ?? 0) > 0;
-  }
-
   private lane(sessionId: string): Lane {
     let lane = this.lanes.get(sessionId);
     if (!lane) {
