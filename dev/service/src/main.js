@@ -1,7 +1,13 @@
 import { readSettings } from './settings.js';
 import { startService } from './service.js';
 
-const service = await startService(readSettings());
+let service;
+try {
+  service = await startService(readSettings());
+} catch (err) {
+  console.error(`kalvo-service: ${err.message}`);
+  process.exit(1);
+}
 console.log(`kalvo-service: listening on ${service.apiUrl} (web ${service.webUrl})`);
 
 let stopping = false;

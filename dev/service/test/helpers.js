@@ -64,3 +64,16 @@ export function parseSse(text) {
       return { name: fields.event, seq: Number(fields.id), data: JSON.parse(fields.data) };
     });
 }
+
+/** Reads a run stream to its end or its cut: the events received and whether it broke. */
+export async function readStream(res) {
+  const decoder = new TextDecoder();
+  let text = '';
+  let broken = false;
+  try {
+    for await (const chunk of res.body) text += decoder.decode(chunk, { stream: true });
+  } catch {
+    broken = true;
+  }
+  return { events: parseSse(text), broken };
+}

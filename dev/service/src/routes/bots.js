@@ -24,10 +24,12 @@ function attachmentsOf(store, ids) {
 }
 
 export function botRoutes(router, { store, runs, controls }) {
-  const takeCut = () => {
-    const cut = controls.cutNext;
+  // What the control API asked of the next run stream, used up by that stream.
+  const takeStreamControls = () => {
+    const taken = { cut: controls.cutNext, garble: controls.garbleNext };
     controls.cutNext = null;
-    return cut;
+    controls.garbleNext = false;
+    return taken;
   };
 
   router.add('GET', '/bots', (req, res) => {
@@ -63,7 +65,7 @@ export function botRoutes(router, { store, runs, controls }) {
     const failWith = controls.failNextRun;
     controls.failNextRun = null;
     const run = runs.start(bot.id, message, { failWith });
-    if (body.stream === true) return streamRun(res, run, { cut: takeCut() });
+    if (body.stream === true) return streamRun(res, run, takeStreamControls());
 
     await new Promise((resolve) => run.emitter.once('end', resolve));
     const last = run.events.at(-1);
@@ -75,7 +77,7 @@ export function botRoutes(router, { store, runs, controls }) {
     const run = runs.get(params.runId);
     if (!run || run.botId !== params.id) throw new HttpError(404, 'Esta resposta já não existe.');
     const after = wholeParam(query.get('after') ?? req.headers['last-event-id'], 0, 'after');
-    streamRun(res, run, { after, cut: takeCut() });
+    streamRun(res, run, { after, ...takeStreamControls() });
   });
 
   router.add('POST', '/bots/:id/files', async (req, res, { params }) => {

@@ -2,7 +2,7 @@ import { HttpError, sendJson, sendRaw } from '../http/send.js';
 import { readJson } from '../http/body.js';
 
 export function freshControls() {
-  return { failNext: null, queueNext: false, cutNext: null, failNextRun: null };
+  return { failNext: null, queueNext: false, cutNext: null, garbleNext: false, failNextRun: null };
 }
 
 const optionalText = (value, name) => {
@@ -51,6 +51,11 @@ export function controlRoutes(router, { store, runs, live, controls, requestLog 
     // At least one event must get through: the first one names the run to resume.
     if (!Number.isInteger(after) || after < 1) throw new HttpError(400, 'after tem de ser um inteiro a partir de 1.');
     controls.cutNext = { after, abrupt: abrupt === true };
+    ok(res);
+  });
+
+  router.add('POST', '/__control/garble-next-stream', (req, res) => {
+    controls.garbleNext = true;
     ok(res);
   });
 

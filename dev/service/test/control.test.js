@@ -1,0 +1,65 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { useService } from './helpers.js';
+
+const svc = useService();
+
+test('fail-next answers the next call with exactly the odd body asked for, once', async () => {
+  const token = await svc.login();
+  const cases = [
+    [{ status: 502, raw: '<html><body>Bad gateway</body></html>' }, 'text/html', '<html><body>Bad gateway</body></html>'],
+    [{ status: 500 }, null, ''],
+    [{ status: 404, body: { detail: 'sem campo error' } }, 'application/json', '{"detail":"sem campo error"}'],
+    [{ status: 200, raw: true, body: 'não é JSON' }, 'text/plain', 'não é JSON'],
+    [{ status: 503, raw: '{"error":', type: 'application/json' }, 'application/json', '{"error":'],
+  ];
+  for (const [ask, type, text] of cases) {
+    assert.equal((await svc.control('fail-next', ask)).status, 200);
+    const forced = await svc.call('GET', '/bots', { token });
+    assert.equal(forced.status, ask.status);
+    assert.equal(forced.text, text);
+    if (type) assert.ok(forced.headers.get('content-type').startsWith(type), JSON.stringify(ask));
+    else assert.equal(forced.headers.get('content-type'), null);
+    assert.equal((await svc.call('GET', '/bots', { token })).status, 200);
+  }
+  assert.equal((await svc.control('fail-next', { status: 'x' })).status, 400);
+});
+
+test('control calls are not failed, and stay out of the request record', async () => {
+  await svc.control('reset');
+  const token = await svc.login();
+  await svc.control('fail-next', { status: 500 });
+  assert.equal((await svc.control('queue-next')).status, 200);
+  assert.equal((await svc.call('GET', '/v1/models', { token })).status, 500);
+  await svc.call('GET', '/v1/models', { token });
+  await svc.call('GET', '/nada', { token });
+  assert.deepEqual((await svc.call('GET', '/__control/requests')).json, [
+    { method: 'POST', path: '/auth/login', status: 200 },
+    { method: 'GET', path: '/v1/models', status: 500 },
+    { method: 'GET', path: '/v1/models', status: 200 },
+    { method: 'GET', path: '/nada', status: 404 },
+  ]);
+});
+
+test('reset brings back the seeded data and signs everyone out', async () => {
+  const token = await svc.login();
+  await svc.call('POST', '/os/op', { token, body: { op: 'decide_approval', args: { id: 'ap_site', decision: 'approve' } } });
+  await svc.control('reply', { bot_id: 'b_rita', text: 'Já tenho os preços.' });
+  await svc.control('reset');
+  assert.equal((await svc.call('GET', '/bots', { token })).status, 401);
+  const fresh = await svc.login();
+  const { bots, attention } = (await svc.call('GET', '/bots', { token: fresh })).json;
+  assert.equal(attention, 4);
+  assert.notEqual(bots.find((b) => b.id === 'b_rita').last_message, 'Já tenho os preços.');
+});
+
+test('control bodies are checked', async () => {
+  const cases = [
+    ['reply', { bot_id: 'b_rita' }, 400],
+    ['reply', { bot_id: 'b_ninguem', text: 'x' }, 404],
+    ['reply', { bot_id: 'b_rita', text: 5 }, 400],
+    ['approval', { bot_id: 'b_ninguem' }, 404],
+    ['approval', { question: ['?'] }, 400],
+  ];
+  for (const [name, body, status] of cases) assert.equal((await svc.control(name, body)).status, status, `${name} ${JSON.stringify(body)}`);
+});
