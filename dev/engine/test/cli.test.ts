@@ -30,9 +30,13 @@ describe("command line", () => {
     assert.equal(run.stdout, "kalvo 0.4.2-standin\n");
   });
 
-  it("exits when its input ends", async () => {
+  it("survives a garbage line and exits when its input ends", async () => {
     const env = { ...homeEnv(), KALVO_ENGINE_HOME: tempDir("kalvo-sessions-") };
     const engine = await EngineChild.started(env);
+    engine.writeLine("isto não é JSON");
+    const refusal = await engine.waitFor((m) => m.id === null);
+    assert.equal(refusal.error?.code, -32700);
+    assert.deepEqual(await engine.call("session/list", {}), { sessions: [] });
     assert.equal(await engine.close(), 0);
   });
 });

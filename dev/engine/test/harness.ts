@@ -114,8 +114,12 @@ export class EngineChild {
     return this.exited;
   }
 
+  writeLine(line: string): void {
+    this.child.stdin.write(`${line}\n`);
+  }
+
   private write(message: Message): void {
-    this.child.stdin.write(`${JSON.stringify(message)}\n`);
+    this.writeLine(JSON.stringify(message));
   }
 }
 
