@@ -1,0 +1,33 @@
+import { Suspense } from "react";
+import { useAuth } from "../auth/useAuth";
+import { LoginScreen } from "../auth/LoginScreen";
+import { PaneLoading } from "../ui/PaneLoading";
+import { HomeScreen } from "./HomeScreen";
+import { navigate, useLocation } from "./navigation";
+import { DevicePage, ResetPasswordPage } from "./pages";
+import { routeFor } from "./routes";
+
+export function AppRouter() {
+  const { ready, user } = useAuth();
+  const { pathname, search } = useLocation();
+  if (!ready) return <PaneLoading />;
+  const route = routeFor(pathname, search, user !== null);
+  switch (route.kind) {
+    case "home":
+      return <HomeScreen />;
+    case "login":
+      return <LoginScreen notice={route.notice} />;
+    case "device":
+      return (
+        <Suspense fallback={<PaneLoading />}>
+          <DevicePage initialCode={route.initialCode} onDone={() => navigate("/")} />
+        </Suspense>
+      );
+    case "reset":
+      return (
+        <Suspense fallback={<PaneLoading />}>
+          <ResetPasswordPage token={route.token} />
+        </Suspense>
+      );
+  }
+}

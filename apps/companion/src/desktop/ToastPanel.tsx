@@ -1,0 +1,5 @@
+import { PlaceholderCard } from "./PlaceholderCard";
+
+export function ToastPanel() {
+  return <PlaceholderCard label="Avisos" />;
+}

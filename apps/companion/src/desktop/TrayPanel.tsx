@@ -1,0 +1,5 @@
+import { PlaceholderCard } from "./PlaceholderCard";
+
+export function TrayPanel() {
+  return <PlaceholderCard label="Centro de comando" />;
+}

@@ -1,0 +1,2 @@
+// The service's API base address, fixed at build time.
+export const apiBaseUrl: string = (import.meta.env.VITE_API_BASE_URL as string | undefined) || "http://127.0.0.1:8787";

@@ -1,0 +1,54 @@
+// Tolerant browser storage: a failed read gives the fallback, a failed write is dropped.
+
+type Area = "local" | "session";
+
+function area(which: Area): Storage | null {
+  try {
+    return which === "local" ? globalThis.localStorage : globalThis.sessionStorage;
+  } catch {
+    return null;
+  }
+}
+
+export function readText(key: string, which: Area = "local"): string | null {
+  try {
+    return area(which)?.getItem(key) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function writeText(key: string, value: string | null, which: Area = "local"): void {
+  try {
+    const store = area(which);
+    if (value === null) store?.removeItem(key);
+    else store?.setItem(key, value);
+  } catch {
+    // quota or privacy mode: the value is simply not kept
+  }
+}
+
+export function readJson<T>(key: string, fallback: T, which: Area = "local"): T {
+  const text = readText(key, which);
+  if (text === null) return fallback;
+  try {
+    const value: unknown = JSON.parse(text);
+    return value === null || value === undefined ? fallback : (value as T);
+  } catch {
+    return fallback;
+  }
+}
+
+export function writeJson(key: string, value: unknown, which: Area = "local"): void {
+  let text: string;
+  try {
+    text = JSON.stringify(value);
+  } catch {
+    return;
+  }
+  writeText(key, text, which);
+}
+
+export function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}

@@ -1,0 +1,4 @@
+import "./styles/index.css";
+import { bootstrap } from "./app/bootstrap";
+
+bootstrap(document.getElementById("root")!);

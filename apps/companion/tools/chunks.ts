@@ -1,0 +1,17 @@
+// Names of the shared chunks every window preloads; everything else is either
+// in the entry script or in the lazily loaded page chunk that imports it.
+const rules: ReadonlyArray<readonly [RegExp, string]> = [
+  [/\/node_modules\/(react|react-dom|scheduler)\//, "jsx-runtime"],
+  [/\/node_modules\/(motion|framer-motion|motion-dom|motion-utils)\//, "index.es"],
+  [/\/src\/identity\/ThinkingOrb\.tsx$/, "index.es"],
+  [/\/src\/lib\/(api|request|apiError|runStream|sse|backoff|config|storage|token)\.ts$/, "api"],
+  [/\/src\/identity\/Lockup\.tsx$/, "Lockup"],
+  // the small windows' placeholder card rides with the lockup it draws
+  [/\/src\/desktop\/PlaceholderCard\.tsx$/, "Lockup"],
+];
+
+export function chunkFor(id: string): string | undefined {
+  const path = id.replace(/\\/g, "/");
+  for (const [pattern, name] of rules) if (pattern.test(path)) return name;
+  return undefined;
+}

@@ -1,0 +1,28 @@
+// Renders the PNG app icons from the brand mark with headless Chromium.
+// Run by hand after a change of the mark: node tools/render-icons.mjs
+import { readFile } from "node:fs/promises";
+import { chromium } from "playwright-core";
+import { launchOptions } from "../e2e/browser.mjs";
+
+const mark = await readFile(new URL("../public/brand/isotipo.svg", import.meta.url), "utf8");
+const markUrl = `data:image/svg+xml;base64,${Buffer.from(mark).toString("base64")}`;
+
+// Full-bleed square (maskable: the mark stays inside the central safe zone).
+const page = (size) => `<!doctype html><html><body style="margin:0">
+<div style="width:${size}px;height:${size}px;display:flex;align-items:center;justify-content:center;
+background:radial-gradient(circle at 50% 30%, #1d1a38 0%, #0a0a12 58%, #050507 100%)">
+<img src="${markUrl}" style="width:${Math.round(size * 0.5)}px;height:${Math.round(size * 0.5)}px;filter:drop-shadow(0 ${size / 40}px ${size / 16}px rgba(122,108,255,.45))">
+</div></body></html>`;
+
+const browser = await chromium.launch(launchOptions());
+try {
+  for (const [name, size] of [["icon-192.png", 192], ["icon-512.png", 512], ["apple-touch-icon.png", 180]]) {
+    const tab = await browser.newPage({ viewport: { width: size, height: size } });
+    await tab.setContent(page(size));
+    await tab.screenshot({ path: new URL(`../public/icons/${name}`, import.meta.url).pathname, omitBackground: false });
+    await tab.close();
+    console.log(`public/icons/${name} ${size}x${size}`);
+  }
+} finally {
+  await browser.close();
+}

@@ -1,0 +1,46 @@
+// Screenshots of the main pages against a running stand-in service, for a
+// look before calling a page done: node tools/screenshots.mjs [outDir]
+import { mkdir } from "node:fs/promises";
+import { chromium } from "playwright-core";
+import { launchOptions } from "../e2e/browser.mjs";
+import { keepOffline } from "../e2e/offline.mjs";
+
+const WEB = process.env.KALVO_WEB_URL || "http://127.0.0.1:8788";
+const out = process.argv[2] || "e2e/shots";
+await mkdir(out, { recursive: true });
+
+const browser = await chromium.launch(launchOptions());
+const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, deviceScaleFactor: 1 });
+await keepOffline(context);
+const page = await context.newPage();
+const shot = async (name) => {
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: `${out}/${name}.png` });
+  console.log(`${out}/${name}.png`);
+};
+
+await page.goto(`${WEB}/`);
+await page.getByLabel("Email").waitFor();
+await shot("login");
+await page.getByLabel("Email").fill("ana@kalvo.test");
+await page.getByLabel("Palavra-passe").fill("errada");
+await page.getByRole("button", { name: "Entrar" }).click();
+await page.getByRole("alert").waitFor();
+await shot("login-error");
+await page.goto(`${WEB}/repor-palavra-passe`);
+await shot("reset-request");
+await page.goto(`${WEB}/repor-palavra-passe?token=abc`);
+await shot("reset-choose");
+await page.goto(`${WEB}/`);
+await page.getByLabel("Email").fill("ana@kalvo.test");
+await page.getByLabel("Palavra-passe").fill(process.env.KALVO_DEMO_PASSWORD || "kalvo-demo");
+await page.getByRole("button", { name: "Entrar" }).click();
+await page.getByRole("button", { name: "Terminar sessão" }).waitFor();
+await page.waitForTimeout(600);
+await shot("home");
+for (const small of ["tray", "quick", "toast"]) {
+  await page.setViewportSize({ width: 400, height: 220 });
+  await page.goto(`${WEB}/index.html?${small}=1`);
+  await shot(small);
+}
+await browser.close();
