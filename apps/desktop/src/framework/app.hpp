@@ -1,0 +1,82 @@
+#pragma once
+// What the shell is written against: one application with managed state, windows by
+// label, events to pages, main-thread dispatch, a small runtime, monitors and facilities.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "facilities.hpp"
+#include "geometry.hpp"
+#include "invocation.hpp"
+#include "json.hpp"
+#include "state_store.hpp"
+#include "window.hpp"
+
+namespace kalvo::fw {
+
+class App;
+using AppHandle = std::shared_ptr<App>;
+
+struct WindowEvent {
+  enum class Kind { CloseRequested, Focused, Blurred, Other };
+  std::string label;
+  Kind kind = Kind::Other;
+  bool prevent_close = false;  // set by the handler of a CloseRequested event
+};
+
+struct RunEvent {
+  enum class Kind { Ready, ExitRequested, Exit, Reopen, Other };
+  Kind kind = Kind::Other;
+  bool has_visible_windows = false;  // for Reopen
+};
+
+struct Handlers {
+  // Returns false when no command of that name exists (the framework then answers
+  // "Command <name> not found").
+  std::function<bool(const AppHandle&, Invocation&)> command;
+  std::function<void(const AppHandle&, WindowEvent&)> window_event;
+  std::function<void(const AppHandle&)> setup;
+  std::function<void(const AppHandle&, const RunEvent&)> run_event;
+  std::function<void(const AppHandle&, ShortcutState)> shortcut;
+};
+
+class App : public Facilities {
+ public:
+  ~App() override = default;
+
+  StateStore& states() { return states_; }
+  template <typename T>
+  T& state() {
+    return states_.get<T>();
+  }
+
+  const std::vector<std::string>& args() const { return args_; }
+
+  virtual std::shared_ptr<Window> window(const std::string& label) = 0;
+  virtual std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) = 0;
+
+  // Events to pages; sent only to windows whose pages listen to the event.
+  virtual Status emit(const std::string& event, const Json& payload) = 0;
+  virtual Status emit_to(const std::string& label, const std::string& event, const Json& payload) = 0;
+
+  // Runs on the event loop's thread, in order. Inline when already there.
+  virtual void run_on_main(std::function<void()> task) = 0;
+  virtual bool on_main_thread() const = 0;
+  // The runtime: a small pool of worker threads for runtime commands and facility tasks.
+  virtual void spawn(std::function<void()> task) = 0;
+  // Asks the event loop to end with a code; false when the request cannot be delivered.
+  virtual bool request_exit(int code) = 0;
+
+  virtual std::optional<PhysicalPosition> cursor_position() = 0;
+  virtual std::optional<Monitor> monitor_from_point(PhysicalPosition point) = 0;
+  virtual std::optional<Monitor> primary_monitor() = 0;
+
+ protected:
+  StateStore states_;
+  std::vector<std::string> args_;
+};
+
+}  // namespace kalvo::fw

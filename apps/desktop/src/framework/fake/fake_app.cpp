@@ -1,0 +1,218 @@
+#include "fake_app.hpp"
+
+namespace kalvo::fw::fake {
+
+Status FakeWindow::change(const std::string& op) {
+  std::lock_guard lock(*mutex_);
+  if (s_->closed) return "window closed";
+  if (!s_->fail_with.empty()) return s_->fail_with;
+  s_->ops.push_back(op);
+  return std::nullopt;
+}
+
+Status FakeWindow::show() {
+  if (auto e = change("show")) return e;
+  std::lock_guard lock(*mutex_);
+  s_->visible = true;
+  return std::nullopt;
+}
+Status FakeWindow::hide() {
+  if (auto e = change("hide")) return e;
+  std::lock_guard lock(*mutex_);
+  s_->visible = false;
+  s_->focused = false;
+  return std::nullopt;
+}
+Status FakeWindow::set_focus() {
+  if (auto e = change("focus")) return e;
+  std::lock_guard lock(*mutex_);
+  s_->focused = true;
+  return std::nullopt;
+}
+Status FakeWindow::unminimize() {
+  if (auto e = change("unminimize")) return e;
+  std::lock_guard lock(*mutex_);
+  s_->minimized = false;
+  return std::nullopt;
+}
+Status FakeWindow::set_size(LogicalSize size) {
+  if (auto e = change("size")) return e;
+  std::lock_guard lock(*mutex_);
+  s_->size = size;
+  return std::nullopt;
+}
+Status FakeWindow::set_position(PhysicalPosition position) {
+  if (auto e = change("position")) return e;
+  std::lock_guard lock(*mutex_);
+  s_->position = position;
+  return std::nullopt;
+}
+Status FakeWindow::center() { return change("center"); }
+Status FakeWindow::close() {
+  if (auto e = change("close")) return e;
+  std::lock_guard lock(*mutex_);
+  s_->closed = true;
+  s_->visible = false;
+  return std::nullopt;
+}
+Status FakeWindow::set_window_buttons_visible(bool visible) {
+  if (auto e = change(visible ? "buttons-shown" : "buttons-hidden")) return e;
+  std::lock_guard lock(*mutex_);
+  s_->buttons_visible = visible;
+  return std::nullopt;
+}
+Status FakeWindow::start_dragging() { return change("drag"); }
+Status FakeWindow::toggle_maximize() { return change("toggle-maximize"); }
+
+std::optional<double> FakeWindow::scale_factor() const {
+  std::lock_guard lock(*mutex_);
+  if (s_->scale_fails || s_->closed) return std::nullopt;
+  return s_->scale;
+}
+std::optional<bool> FakeWindow::is_visible() const {
+  std::lock_guard lock(*mutex_);
+  if (s_->closed) return std::nullopt;
+  return s_->visible;
+}
+std::optional<bool> FakeWindow::is_focused() const {
+  std::lock_guard lock(*mutex_);
+  if (s_->closed) return std::nullopt;
+  return s_->focused;
+}
+std::optional<PhysicalSize> FakeWindow::outer_size() const {
+  std::lock_guard lock(*mutex_);
+  LogicalSize size = s_->size.value_or(s_->def.size);
+  return PhysicalSize{static_cast<uint32_t>(size.width * s_->scale), static_cast<uint32_t>(size.height * s_->scale)};
+}
+
+Status FakeTray::set_image(const RgbaImage& image) {
+  record_->images.push_back(image);
+  return std::nullopt;
+}
+Status FakeTray::set_tooltip(const std::string& text) {
+  record_->tooltips.push_back(text);
+  return std::nullopt;
+}
+Status FakeTray::set_menu(const MenuSpec& menu) {
+  record_->menus.push_back(menu);
+  return std::nullopt;
+}
+
+FakeApp::FakeApp() : FakeApp(std::vector<std::string>{"/usr/bin/kalvo"}) {}
+
+FakeApp::FakeApp(std::vector<std::string> launch_args) : mutex_(std::make_shared<std::mutex>()) {
+  args_ = std::move(launch_args);
+  monitors.push_back(Monitor{{0, 0}, {1920, 1080}, 1.0});
+}
+
+std::shared_ptr<Window> FakeApp::window(const std::string& label) {
+  std::lock_guard lock(*mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end() || it->second->closed) return nullptr;
+  return std::make_shared<FakeWindow>(label, mutex_, it->second);
+}
+
+std::variant<std::shared_ptr<Window>, std::string> FakeApp::create_window(const WindowDef& def) {
+  {
+    std::lock_guard lock(*mutex_);
+    if (failing_windows.count(def.label)) return std::string("failed to create window " + def.label);
+    auto state = std::make_shared<FakeWindowState>();
+    state->def = def;
+    state->visible = def.visible;
+    windows_[def.label] = state;
+  }
+  return window(def.label);
+}
+
+Status FakeApp::emit(const std::string& event, const Json& payload) {
+  std::lock_guard lock(*mutex_);
+  events_.push_back({"", event, payload});
+  return std::nullopt;
+}
+Status FakeApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
+  std::lock_guard lock(*mutex_);
+  events_.push_back({label, event, payload});
+  return std::nullopt;
+}
+
+bool FakeApp::request_exit(int code) {
+  std::lock_guard lock(*mutex_);
+  if (!exit_deliverable) return false;
+  exit_code_ = code;
+  return true;
+}
+
+std::optional<Monitor> FakeApp::monitor_from_point(PhysicalPosition point) {
+  for (const auto& m : monitors)
+    if (point.x >= m.position.x && point.y >= m.position.y &&
+        point.x < m.position.x + static_cast<int64_t>(m.size.width) &&
+        point.y < m.position.y + static_cast<int64_t>(m.size.height))
+      return m;
+  return std::nullopt;
+}
+std::optional<Monitor> FakeApp::primary_monitor() {
+  if (monitors.empty()) return std::nullopt;
+  return monitors.front();
+}
+
+std::variant<std::unique_ptr<TrayIcon>, std::string> FakeApp::create_tray(TrayDef def) {
+  if (!tray_failure.empty()) return tray_failure;
+  auto record = std::make_shared<FakeTray::Record>();
+  record->def = std::move(def);
+  tray_ = record;
+  return std::make_unique<FakeTray>(record);
+}
+Status FakeApp::register_quick_shortcut() {
+  if (!shortcut_failure.empty()) return shortcut_failure;
+  shortcut_ = true;
+  return std::nullopt;
+}
+Status FakeApp::show_notification(const std::string& title, const std::string& body) {
+  if (!notification_failure.empty()) return notification_failure;
+  std::lock_guard lock(*mutex_);
+  notifications_.emplace_back(title, body);
+  return std::nullopt;
+}
+Status FakeApp::set_autostart(bool enabled) {
+  if (autostart_failure) return autostart_failure;
+  autostart_on = enabled;
+  return std::nullopt;
+}
+std::variant<bool, std::string> FakeApp::autostart_enabled() {
+  if (autostart_failure) return *autostart_failure;
+  return autostart_on;
+}
+Status FakeApp::open_url(const std::string& url) {
+  std::lock_guard lock(*mutex_);
+  urls_.push_back(url);
+  return std::nullopt;
+}
+
+std::shared_ptr<FakeWindowState> FakeApp::window_state(const std::string& label) {
+  std::lock_guard lock(*mutex_);
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second;
+}
+std::vector<EmittedEvent> FakeApp::events() const {
+  std::lock_guard lock(*mutex_);
+  return events_;
+}
+void FakeApp::clear_events() {
+  std::lock_guard lock(*mutex_);
+  events_.clear();
+}
+std::vector<std::pair<std::string, std::string>> FakeApp::notifications() const {
+  std::lock_guard lock(*mutex_);
+  return notifications_;
+}
+std::vector<std::string> FakeApp::opened_urls() const {
+  std::lock_guard lock(*mutex_);
+  return urls_;
+}
+std::optional<int> FakeApp::exit_code() const {
+  std::lock_guard lock(*mutex_);
+  return exit_code_;
+}
+bool FakeApp::shortcut_registered() const { return shortcut_; }
+
+}  // namespace kalvo::fw::fake

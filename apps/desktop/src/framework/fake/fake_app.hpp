@@ -1,0 +1,140 @@
+#pragma once
+// A backend for unit tests: records every window operation, event, tray and notification it
+// is given, answers queries from values the test sets, and runs "main-thread" work inline.
+#include <map>
+#include <set>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../app.hpp"
+#include "../backend.hpp"
+
+namespace kalvo::fw::fake {
+
+struct FakeWindowState {
+  WindowDef def;
+  bool visible = false;
+  bool focused = false;
+  bool minimized = false;
+  bool closed = false;
+  bool buttons_visible = true;
+  std::optional<LogicalSize> size;
+  std::optional<PhysicalPosition> position;
+  double scale = 1.0;
+  bool scale_fails = false;
+  std::string fail_with;  // when set, every change fails with this text
+  std::vector<std::string> ops;
+};
+
+class FakeWindow : public Window {
+ public:
+  FakeWindow(std::string label, std::shared_ptr<std::mutex> mutex, std::shared_ptr<FakeWindowState> state)
+      : label_(std::move(label)), mutex_(std::move(mutex)), s_(std::move(state)) {}
+  const std::string& label() const override { return label_; }
+  Status show() override;
+  Status hide() override;
+  Status set_focus() override;
+  Status unminimize() override;
+  Status set_size(LogicalSize size) override;
+  Status set_position(PhysicalPosition position) override;
+  Status center() override;
+  Status close() override;
+  Status set_window_buttons_visible(bool visible) override;
+  Status start_dragging() override;
+  Status toggle_maximize() override;
+  std::optional<double> scale_factor() const override;
+  std::optional<bool> is_visible() const override;
+  std::optional<bool> is_focused() const override;
+  std::optional<PhysicalSize> outer_size() const override;
+
+ private:
+  Status change(const std::string& op);
+  std::string label_;
+  std::shared_ptr<std::mutex> mutex_;
+  std::shared_ptr<FakeWindowState> s_;
+};
+
+struct EmittedEvent {
+  std::string target;  // empty: all windows
+  std::string event;
+  Json payload;
+};
+
+class FakeTray : public TrayIcon {
+ public:
+  struct Record {
+    TrayDef def;
+    std::vector<RgbaImage> images;
+    std::vector<std::string> tooltips;
+    std::vector<MenuSpec> menus;
+  };
+  explicit FakeTray(std::shared_ptr<Record> record) : record_(std::move(record)) {}
+  Status set_image(const RgbaImage& image) override;
+  Status set_tooltip(const std::string& text) override;
+  Status set_menu(const MenuSpec& menu) override;
+
+ private:
+  std::shared_ptr<Record> record_;
+};
+
+class FakeApp : public App {
+ public:
+  FakeApp();
+  explicit FakeApp(std::vector<std::string> launch_args);
+
+  // App
+  std::shared_ptr<Window> window(const std::string& label) override;
+  std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) override;
+  Status emit(const std::string& event, const Json& payload) override;
+  Status emit_to(const std::string& label, const std::string& event, const Json& payload) override;
+  void run_on_main(std::function<void()> task) override { task(); }
+  bool on_main_thread() const override { return true; }
+  void spawn(std::function<void()> task) override { task(); }
+  bool request_exit(int code) override;
+  std::optional<PhysicalPosition> cursor_position() override { return cursor; }
+  std::optional<Monitor> monitor_from_point(PhysicalPosition point) override;
+  std::optional<Monitor> primary_monitor() override;
+
+  // Facilities
+  std::variant<std::unique_ptr<TrayIcon>, std::string> create_tray(TrayDef def) override;
+  Status register_quick_shortcut() override;
+  Status show_notification(const std::string& title, const std::string& body) override;
+  Status set_autostart(bool enabled) override;
+  std::variant<bool, std::string> autostart_enabled() override;
+  Status open_url(const std::string& url) override;
+
+  // What the test sets.
+  std::optional<PhysicalPosition> cursor;
+  std::vector<Monitor> monitors;  // the first is the primary one
+  std::set<std::string> failing_windows;  // create_window fails for these labels
+  std::string tray_failure;               // create_tray fails with this text
+  std::string shortcut_failure;
+  std::string notification_failure;
+  std::optional<std::string> autostart_failure;
+  bool exit_deliverable = true;
+  bool autostart_on = false;
+
+  // What the test reads.
+  std::shared_ptr<FakeWindowState> window_state(const std::string& label);
+  std::vector<EmittedEvent> events() const;
+  void clear_events();
+  std::shared_ptr<FakeTray::Record> tray() const { return tray_; }
+  std::vector<std::pair<std::string, std::string>> notifications() const;
+  std::vector<std::string> opened_urls() const;
+  std::optional<int> exit_code() const;
+  bool shortcut_registered() const;
+  void set_args(std::vector<std::string> launch_args) { args_ = std::move(launch_args); }
+
+ private:
+  std::shared_ptr<std::mutex> mutex_;
+  std::map<std::string, std::shared_ptr<FakeWindowState>> windows_;
+  std::vector<EmittedEvent> events_;
+  std::shared_ptr<FakeTray::Record> tray_;
+  std::vector<std::pair<std::string, std::string>> notifications_;
+  std::vector<std::string> urls_;
+  std::optional<int> exit_code_;
+  bool shortcut_ = false;
+};
+
+}  // namespace kalvo::fw::fake

@@ -1,0 +1,51 @@
+#include "setup.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "commands.hpp"
+#include "main_window.hpp"
+#include "states.hpp"
+#include "window_defs.hpp"
+
+namespace kalvo {
+
+namespace {
+
+void report(const std::string& line) {
+  std::fputs(("kalvo: " + line + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// Creates a window; on failure writes its line and answers false.
+bool create(const fw::AppHandle& app, const fw::WindowDef& def, const char* what) {
+  auto made = app->create_window(def);
+  if (auto* error = std::get_if<std::string>(&made)) {
+    report(std::string(what) + *error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool started_hidden(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), "--hidden") != args.end();
+}
+
+void setup_desktop(const fw::AppHandle& app) {
+  Flags& flags = app->state<Flags>();
+  auto autostart = app->autostart_enabled();
+  flags.autostart.store(std::holds_alternative<bool>(autostart) && std::get<bool>(autostart));
+  const bool hidden = started_hidden(app->args());
+
+  flags.panel_ok.store(create(app, tray_panel_window(), "não foi possível criar o painel da bandeja: "));
+  flags.tray_ok.store(setup_tray_icon(app, flags.panel_ok.load()));
+  if (create(app, toast_window(), "não foi possível criar a janela de avisos: ")) flags.toast_ok.store(true);
+  if (!(hidden && flags.tray_ok.load())) show_main_window(app);
+  create(app, quick_window(), "não foi possível criar a janela rápida: ");
+  if (auto error = app->register_quick_shortcut())
+    report(std::string("atalho ") + kQuickShortcutLabel + " indisponível: " + *error);
+}
+
+}  // namespace kalvo

@@ -1,0 +1,129 @@
+#include "startup.hpp"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "../framework/router.hpp"
+#include "../framework/single_instance.hpp"
+#include "../framework/utf8.hpp"
+#include "../panel/panel_state.hpp"
+#include "../tray/tray_state.hpp"
+#include "commands.hpp"
+#include "dispatcher.hpp"
+#include "engine/agent_state.hpp"
+#include "main_window.hpp"
+#include "setup.hpp"
+#include "states.hpp"
+#include "window_events.hpp"
+
+namespace kalvo {
+
+namespace {
+
+constexpr size_t kContextStack = 8u << 20;
+
+struct ContextJob {
+  const std::function<fw::Context()>* make;
+  fw::Context* out;
+  std::string error;
+};
+
+void* context_thread(void* raw) {
+  auto* job = static_cast<ContextJob*>(raw);
+  try {
+    *job->out = (*job->make)();
+  } catch (const std::exception& e) {
+    job->error = e.what();
+  }
+  return nullptr;
+}
+
+std::string working_directory() {
+  std::string buf(4096, '\0');
+  if (!::getcwd(buf.data(), buf.size())) return "";
+  buf.resize(std::char_traits<char>::length(buf.c_str()));
+  return valid_utf8(buf) ? buf : "";
+}
+
+void fatal(const std::string& line) {
+  std::fputs(("kalvo: " + line + "\n").c_str(), stderr);
+}
+
+void on_second_instance(const fw::AppHandle& app, const fw::Handoff&) { show_main_window(app); }
+
+}  // namespace
+
+bool make_context_on_thread(const std::function<fw::Context()>& make_context, fw::Context& out, std::string& error) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kContextStack);
+  ContextJob job{&make_context, &out, {}};
+  pthread_t thread;
+  int started = pthread_create(&thread, &attr, context_thread, &job);
+  pthread_attr_destroy(&attr);
+  if (started != 0) {
+    error = "não foi possível iniciar a configuração";
+    return false;
+  }
+  pthread_join(thread, nullptr);
+  error = job.error;
+  return error.empty();
+}
+
+int run_with(fw::Backend& backend, const std::vector<std::string>& args, const std::function<fw::Context()>& make_context) {
+  // A dead engine must give an error text on write, not end the app.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::shared_ptr<fw::SingleInstance> instance;
+  fw::Handlers handlers;
+  handlers.command = dispatch_command;
+  handlers.window_event = handle_window_event;
+  handlers.setup = setup_desktop;
+  handlers.shortcut = on_quick_shortcut;
+  handlers.run_event = [&instance](const fw::AppHandle& app, const fw::RunEvent& event) {
+    on_run_event(app, event);
+    if (event.kind == fw::RunEvent::Kind::Exit && instance) instance->stop();
+  };
+
+  fw::Context context;
+  std::string error;
+  if (!make_context_on_thread(make_context, context, error)) {
+    fatal("falhou a configuração: " + error);
+    return 1;
+  }
+
+  auto [outcome, listener] =
+      fw::SingleInstance::start(fw::single_instance_path(context.config.identifier), fw::handoff_message(working_directory(), args));
+  if (outcome == fw::SingleInstance::Outcome::HandedOff) return 0;
+  instance = std::move(listener);
+
+  auto put_states = [](fw::StateStore& states) {
+    states.manage(std::make_shared<AgentState>());
+    states.manage(std::make_shared<Flags>());
+    states.manage(std::make_shared<PanelState>());
+    states.manage(std::make_shared<TrayState>());
+  };
+  fw::BuildOptions options;
+  options.args = args;
+  for (const auto& arg : args)
+    if (arg == "--automation") options.automation = true;
+
+  auto built = backend.build(std::move(context), std::move(handlers), put_states, options);
+  if (auto* failure = std::get_if<std::string>(&built)) {
+    fatal("não foi possível construir a aplicação: " + *failure);
+    return 1;
+  }
+  fw::AppHandle app = std::get<fw::AppHandle>(built);
+  if (instance) {
+    app->spawn([app, listener = instance] {
+      listener->serve([&app](fw::Handoff handoff) { on_second_instance(app, handoff); });
+    });
+  }
+  return backend.run(app);
+}
+
+}  // namespace kalvo

@@ -1,0 +1,15 @@
+// Hides or shows the title-bar buttons of the calling page's own window.
+#include "commands.hpp"
+
+namespace kalvo {
+
+CommandResult set_traffic_lights(const AppHandle& app, const fw::Invocation& call, bool visible) {
+  if (call.webview_label != call.window_label) return Rejection{"current webview is not a WebviewWindow"};
+  auto window = app->window(call.window_label);
+  if (!window) return Rejection{"window not found"};
+  // A window without such buttons reports success and is left as it was.
+  if (auto error = window->set_window_buttons_visible(visible)) return Rejection{*error};
+  return resolved();
+}
+
+}  // namespace kalvo

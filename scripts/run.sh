@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs Kalvo against the local stand-in service and stand-in engine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+
+(cd dev/service && exec npm start --silent) &
+service=$!
+trap 'kill $service 2>/dev/null || true' EXIT
+
+export KALVO_BIN="${KALVO_BIN:-$PWD/dev/engine/bin/kalvo}"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "kalvo: sem ecrã (DISPLAY); a correr num Xvfb :77" >&2
+  Xvfb :77 -screen 0 1920x1080x24 >/dev/null 2>&1 &
+  trap 'kill $service 2>/dev/null || true; kill $! 2>/dev/null || true' EXIT
+  export DISPLAY=:77
+  sleep 1
+fi
+build/desktop/kalvo "$@"
