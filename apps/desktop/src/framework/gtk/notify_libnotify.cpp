@@ -1,0 +1,24 @@
+#include <libnotify/notify.h>
+
+#include <mutex>
+
+#include "facilities_gtk.hpp"
+
+namespace kalvo::fw::gtk {
+
+// The shell shows notifications from a worker thread; libnotify's globals get one lock.
+Status show_system_notification(const std::string& app_name, const std::string& title, const std::string& body) {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  if (!notify_is_initted() && !notify_init(app_name.c_str())) return std::string("notify_init falhou");
+  NotifyNotification* notification = notify_notification_new(title.c_str(), body.c_str(), nullptr);
+  GError* error = nullptr;
+  gboolean shown = notify_notification_show(notification, &error);
+  g_object_unref(notification);
+  if (shown) return std::nullopt;
+  std::string text = error ? error->message : "notificação não mostrada";
+  if (error) g_error_free(error);
+  return text;
+}
+
+}  // namespace kalvo::fw::gtk
