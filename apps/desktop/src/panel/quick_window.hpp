@@ -1,0 +1,17 @@
+#pragma once
+// The quick window "quick": summoned by Alt+Space, the tray action "quick" and quick_say.
+#include <string>
+
+#include "../framework/app.hpp"
+
+namespace kalvo {
+
+// Hides the window when it is visible and focused, otherwise shows it.
+void toggle_quick_window(const fw::AppHandle& app);
+// Back to 680 × 96, centred, shown and focused, then "kalvo-quick-show" to all windows.
+void show_quick_window(const fw::AppHandle& app);
+void hide_quick_window(const fw::AppHandle& app);
+// The body of quick_say's thread: after 120 ms, "kalvo-quick-say" to the quick window only.
+void deliver_quick_say(const fw::AppHandle& app, const std::string& text);
+
+}  // namespace kalvo

@@ -1,0 +1,63 @@
+// Toasts: the toast window at the top right of the monitor under the pointer, or a system
+// notification when it cannot be used; the agent a toast names is remembered either way.
+#include "../lib/commands.hpp"
+#include "../lib/states.hpp"
+#include "placement.hpp"
+#include "toast_payload.hpp"
+
+namespace kalvo {
+
+namespace {
+
+constexpr double kToastMinHeight = 40;
+constexpr double kToastMaxHeight = 560;
+
+std::optional<fw::Monitor> monitor_under_pointer(const fw::AppHandle& app) {
+  std::optional<fw::Monitor> monitor;
+  if (auto pointer = app->cursor_position()) monitor = app->monitor_from_point(*pointer);
+  return monitor ? monitor : app->primary_monitor();
+}
+
+// True when the toast reached the pages.
+bool show_in_window(const fw::AppHandle& app, const Json& payload) {
+  auto toast = app->window("toast");
+  if (!toast) return false;
+  if (auto monitor = monitor_under_pointer(app))
+    (void)toast->set_position(toast_position(*monitor, toast->scale_factor().value_or(1.0)));
+  (void)toast->show();  // never focused
+  return !app->emit("kalvo-toast", payload).has_value();
+}
+
+void remember_agent(const fw::AppHandle& app, const std::string& bot_id) {
+  auto guard = app->state<Flags>().last_toast.lock();
+  if (!guard.poisoned()) *guard = LastToast{bot_id, MonotonicClock::now()};
+}
+
+}  // namespace
+
+void show_toast(const AppHandle& app, const std::string& title, const std::string& body,
+                const std::optional<std::string>& bot_id, const Json& extra) {
+  const bool shown = app->state<Flags>().toast_ok.load() &&
+                     show_in_window(app, toast_payload(title, body, bot_id, extra, unix_time_ms()));
+  if (!shown) (void)app->show_notification(title, body);
+  if (bot_id) remember_agent(app, *bot_id);
+}
+
+CommandResult notify(const AppHandle& app, const std::string& title, const std::string& body,
+                     const std::optional<std::string>& bot_id, const std::optional<Json>& meta) {
+  show_toast(app, title, body, bot_id, meta.value_or(Json(nullptr)));
+  return resolved();
+}
+
+CommandResult toast_resize(const AppHandle& app, double height) {
+  if (auto toast = app->window("toast"))
+    (void)toast->set_size({kToastWidth, clamp_height(height, kToastMinHeight, kToastMaxHeight)});
+  return resolved();
+}
+
+CommandResult toast_hide(const AppHandle& app) {
+  if (auto toast = app->window("toast")) (void)toast->hide();
+  return resolved();
+}
+
+}  // namespace kalvo

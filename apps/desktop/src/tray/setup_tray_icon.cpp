@@ -1,0 +1,48 @@
+// The menu-bar icon of the set-up step: the embedded mark, the first menu from the empty
+// state, and the handlers of its menu and clicks.
+#include <cstdio>
+
+#include "../lib/commands.hpp"
+#include "../lib/generated_config.hpp"
+#include "../lib/states.hpp"
+#include "../panel/tray_panel.hpp"
+#include "png_rgba.hpp"
+#include "tray_actions.hpp"
+#include "tray_menu_model.hpp"
+#include "tray_state.hpp"
+
+namespace kalvo {
+
+bool setup_tray_icon(const AppHandle& app, bool panel_ok) {
+  auto image = decode_png_rgba(tray_icon_png());
+  if (!image) return false;  // no icon, and no line either
+  const bool autostart = app->state<Flags>().autostart.load();
+
+  fw::TrayDef def;
+  def.id = "main";
+  def.image = *image;
+  def.tooltip = "Kalvo";
+  def.menu = build_tray_menu_model(DesktopState{}, autostart, kQuickShortcutLabel);
+  def.menu_on_left_click = !panel_ok;
+  // The icon lives inside the app's state: a weak handle keeps it from owning the app.
+  std::weak_ptr<fw::App> weak = app;
+  def.on_menu = [weak](const std::string& id) {
+    if (auto strong = weak.lock()) on_tray_menu_event(strong, id);
+  };
+  def.on_click = [weak, panel_ok](const fw::TrayClick& click) {
+    if (auto strong = weak.lock()) handle_tray_icon_event(panel_ok, strong, click);
+  };
+
+  auto created = app->create_tray(std::move(def));
+  if (auto* error = std::get_if<std::string>(&created)) {
+    std::fprintf(stderr, "kalvo: sem ícone na bandeja: %s\n", error->c_str());
+    std::fflush(stderr);
+    return false;
+  }
+  auto guard = app->state<TrayState>().data.lock();
+  *guard = TrayData{std::move(std::get<0>(created)), std::move(image->rgba), image->width, image->height,
+                    DesktopState{}, autostart, false};
+  return true;
+}
+
+}  // namespace kalvo
