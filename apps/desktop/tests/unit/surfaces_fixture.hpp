@@ -1,8 +1,11 @@
 #pragma once
 // The shell app with its four windows, and a menu-bar icon put straight into TrayState.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "lib/commands.hpp"
 #include "support/shell_fixture.hpp"
 #include "tray/tray_state.hpp"
 
@@ -42,6 +45,33 @@ inline std::vector<fw::fake::EmittedEvent> events_named(const std::shared_ptr<fw
   for (auto& event : app->events())
     if (event.event == name) found.push_back(event);
   return found;
+}
+
+// The JSON a command resolved with; a rejection fails the test and gives its text.
+inline Json value_of(const CommandResult& result) {
+  if (auto* rejection = std::get_if<Rejection>(&result)) {
+    ADD_FAILURE() << "rejected: " << rejection->text;
+    return Json(rejection->text);
+  }
+  return std::get<Json>(result);
+}
+
+// A menu as lines: "id|text|on", "check id|text|checked", "sub text{child;...}", "---".
+inline std::string menu_line(const fw::MenuNode& node) {
+  if (auto* item = std::get_if<fw::MenuItem>(&node)) return item->id + "|" + item->text + (item->enabled ? "|on" : "|off");
+  if (auto* check = std::get_if<fw::MenuCheckItem>(&node))
+    return "check " + check->id + "|" + check->text + (check->checked ? "|checked" : "|unchecked");
+  if (auto* sub = std::get_if<fw::MenuSubmenu>(&node)) {
+    std::string out = "sub " + sub->text + "{";
+    for (const auto& child : sub->children) out += menu_line(child) + ";";
+    return out + "}";
+  }
+  return "---";
+}
+inline std::vector<std::string> menu_picture(const fw::MenuSpec& menu) {
+  std::vector<std::string> lines;
+  for (const auto& node : menu) lines.push_back(menu_line(node));
+  return lines;
 }
 
 // The window operations of one window, in order.

@@ -1,30 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "surfaces_fixture.hpp"
 #include "tray/shorten_text.hpp"
 #include "tray/tray_menu_model.hpp"
 
 namespace kalvo::test {
 namespace {
-
-// A compact picture of a menu: "item id|text|on", "check id|text|checked", "sub text{...}", "---".
-std::string picture(const fw::MenuNode& node);
-std::vector<std::string> picture(const std::vector<TrayMenuEntry>& menu) {
-  std::vector<std::string> lines;
-  for (const auto& entry : menu) lines.push_back(picture(entry));
-  return lines;
-}
-std::string picture(const fw::MenuNode& node) {
-  if (auto* item = std::get_if<fw::MenuItem>(&node))
-    return item->id + "|" + item->text + (item->enabled ? "|on" : "|off");
-  if (auto* check = std::get_if<fw::MenuCheckItem>(&node))
-    return "check " + check->id + "|" + check->text + (check->checked ? "|checked" : "|unchecked");
-  if (auto* sub = std::get_if<fw::MenuSubmenu>(&node)) {
-    std::string out = "sub " + sub->text + "{";
-    for (const auto& child : sub->children) out += picture(child) + ";";
-    return out + "}";
-  }
-  return "---";
-}
 
 const std::vector<std::string> kTail = {
     "---", "open|Abrir o Kalvo|on", "quick|Falar com o Chefe (⌥Espaço)|on", "---",
@@ -45,9 +26,9 @@ std::vector<TeamMember> agents(size_t n) {
 }
 
 TEST(TrayMenuModel, EmptyStateWithoutAgents) {
-  EXPECT_EQ(picture(build_tray_menu_model(DesktopState{}, false, "⌥Espaço")),
+  EXPECT_EQ(menu_picture(build_tray_menu_model(DesktopState{}, false, "⌥Espaço")),
             with_tail({"title|Kalvo — Tudo calmo|off", "---", "no-team|Ainda não tens Zels|off"}));
-  EXPECT_EQ(picture(build_tray_menu_model(DesktopState{}, true, "⌥Espaço")),
+  EXPECT_EQ(menu_picture(build_tray_menu_model(DesktopState{}, true, "⌥Espaço")),
             with_tail({"title|Kalvo — Tudo calmo|off", "---", "no-team|Ainda não tens Zels|off"}, true));
 }
 
@@ -58,7 +39,7 @@ TEST(TrayMenuModel, ListsAtMostEightAgents) {
     const char* more;  // nullptr: no "more" line
   } cases[] = {{1, 1, nullptr}, {8, 8, nullptr}, {9, 8, "more-team|… e mais 1|off"}, {20, 8, "more-team|… e mais 12|off"}};
   for (const auto& c : cases) {
-    auto menu = picture(build_tray_menu_model(DesktopState{0, 0, agents(c.agents), {}}, false, "⌥Espaço"));
+    auto menu = menu_picture(build_tray_menu_model(DesktopState{0, 0, agents(c.agents), {}}, false, "⌥Espaço"));
     std::vector<std::string> head = {"title|Kalvo — Tudo calmo|off", "---"};
     for (size_t i = 0; i < c.lines; ++i)
       head.push_back("bot:a" + std::to_string(i) + "|Zel " + std::to_string(i) + " — livre|on");
@@ -71,7 +52,7 @@ TEST(TrayMenuModel, ApprovalsInThePagesOrderAtMostFive) {
   DesktopState state;
   state.approvals = {{"q1", "Qual pasta?", true}, {"d1", "Apagar ficheiros", false}, {"d2", "b", false},
                      {"d3", "c", false},          {"d4", "d", false},                {"d5", "e", false}};
-  auto menu = picture(build_tray_menu_model(state, false, "⌥Espaço"));
+  auto menu = menu_picture(build_tray_menu_model(state, false, "⌥Espaço"));
   auto decision = [](const std::string& id, const std::string& title) {
     return "sub " + title + "{approve:" + id + "|Aprovar|on;reject:" + id + "|Recusar|on;---;approval-open:" + id +
            "|Abrir na app|on;}";
