@@ -1,0 +1,2 @@
+import type { BrowserContext } from "playwright-core";
+export function keepOffline(context: BrowserContext): Promise<void>;

@@ -1,0 +1,80 @@
+import { describe, expect, it } from "vitest";
+import { DEMO_EMAIL, outbox, requests, WEB } from "./env";
+import { signIn, useBrowser } from "./fixture";
+
+describe("sign-in in a browser", () => {
+  const s = useBrowser({ desktop: false });
+
+  it("refuses a wrong password with the service's text", async () => {
+    await signIn(s.page, "errada");
+    await expect(s.page.getByRole("alert").textContent()).resolves.toBe("Email ou palavra-passe errados.");
+    expect(await s.page.evaluate(() => localStorage.getItem("kalvo_token"))).toBeNull();
+  });
+
+  it("signs in, stays signed in across a reload, and signs out", async () => {
+    const page = s.page;
+    await signIn(page);
+    await page.getByRole("button", { name: "Terminar sessão" }).waitFor();
+    await page.getByText("Olá, Ana").waitFor();
+    await page.getByRole("img", { name: "Rita" }).waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("kalvo_token"))).toBeTruthy();
+
+    await page.reload();
+    await page.getByRole("button", { name: "Terminar sessão" }).waitFor();
+
+    await page.getByRole("button", { name: "Terminar sessão" }).click();
+    await page.getByRole("heading", { name: "Entrar no Kalvo" }).waitFor();
+    expect(await page.evaluate(() => localStorage.getItem("kalvo_token"))).toBeNull();
+    const log = await requests();
+    expect(log.map((r) => `${r.method} ${r.path} ${r.status}`)).toEqual(
+      expect.arrayContaining(["POST /auth/login 200", "GET /auth/me 200", "GET /bots 200", "POST /auth/logout 204"]),
+    );
+  });
+
+  it("a token the service no longer knows leads back to the sign-in page", async () => {
+    await s.page.goto(`${WEB}/`);
+    await s.page.evaluate(() => localStorage.setItem("kalvo_token", "gone"));
+    await s.page.reload();
+    await s.page.getByRole("heading", { name: "Entrar no Kalvo" }).waitFor();
+    expect(await s.page.evaluate(() => localStorage.getItem("kalvo_token"))).toBeNull();
+  });
+
+  it("the device address asks to sign in first, then shows the device page", async () => {
+    await s.page.goto(`${WEB}/device?user_code=klv4-7q2m`);
+    await s.page.getByText("Inicia sessão ou cria conta para aprovar o CLI.").waitFor();
+    await s.page.getByLabel("Email").fill(DEMO_EMAIL);
+    await s.page.getByLabel("Palavra-passe").fill(process.env.KALVO_DEMO_PASSWORD || "kalvo-demo");
+    await s.page.getByRole("button", { name: "Entrar" }).click();
+    await s.page.getByRole("heading", { name: "Ligar o CLI" }).waitFor();
+    await s.page.getByText("KLV4-7Q2M").waitFor();
+  });
+
+  it("resets a forgotten password through the mailed token", async () => {
+    const page = s.page;
+    await page.goto(`${WEB}/`);
+    await page.getByRole("link", { name: "Esqueceste-te?" }).click();
+    await page.getByLabel("Email").fill(DEMO_EMAIL);
+    await page.getByRole("button", { name: "Enviar ligação" }).click();
+    await page.getByRole("status").waitFor();
+    const mail = (await outbox()).find((m) => m.to === DEMO_EMAIL);
+    expect(mail?.token).toBeTruthy();
+
+    await page.goto(`${WEB}/repor-palavra-passe?token=${encodeURIComponent(mail!.token)}`);
+    await page.getByLabel("Palavra-passe nova").fill("uma-nova-frase");
+    await page.getByLabel("Repete a palavra-passe").fill("uma-nova-fras");
+    await page.getByText("As duas palavras-passe não são iguais.").waitFor();
+    await page.getByLabel("Repete a palavra-passe").fill("uma-nova-frase");
+    await page.getByRole("button", { name: "Guardar palavra-passe" }).click();
+    await page.getByRole("heading", { name: "Palavra-passe alterada" }).waitFor();
+    await page.getByRole("button", { name: "Entrar" }).click();
+    await signIn(page, "uma-nova-frase");
+    await page.getByRole("button", { name: "Terminar sessão" }).waitFor();
+
+    // the token is used up
+    await page.goto(`${WEB}/repor-palavra-passe?token=${encodeURIComponent(mail!.token)}`);
+    await page.getByLabel("Palavra-passe nova").fill("outra-frase-longa");
+    await page.getByLabel("Repete a palavra-passe").fill("outra-frase-longa");
+    await page.getByRole("button", { name: "Guardar palavra-passe" }).click();
+    await page.getByRole("alert").waitFor();
+  });
+});
