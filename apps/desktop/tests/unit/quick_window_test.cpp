@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "lib/commands.hpp"
+#include "panel/quick_window.hpp"
+#include "surfaces_fixture.hpp"
+
+namespace kalvo::test {
+namespace {
+
+const std::vector<std::string> kShowOps = {"size", "center", "show", "focus"};
+
+TEST(QuickShortcut, PressShowsAtTheSmallSizeCentredAndFocused) {
+  auto app = app_with_windows();
+  on_quick_shortcut(app, fw::ShortcutState::Pressed);
+  auto quick = app->window_state("quick");
+  EXPECT_EQ(quick->ops, kShowOps);
+  EXPECT_EQ(quick->size->width, 680);
+  EXPECT_EQ(quick->size->height, 96);
+  EXPECT_TRUE(quick->visible && quick->focused);
+  EXPECT_EQ(events_named(app, "kalvo-quick-show").size(), 1u);
+  EXPECT_EQ(events_named(app, "kalvo-quick-show")[0].target, "");
+}
+
+TEST(QuickShortcut, PressWhileVisibleAndFocusedHidesAndReleaseDoesNothing) {
+  auto app = app_with_windows();
+  on_quick_shortcut(app, fw::ShortcutState::Pressed);
+  on_quick_shortcut(app, fw::ShortcutState::Released);
+  EXPECT_TRUE(app->window_state("quick")->visible);
+  on_quick_shortcut(app, fw::ShortcutState::Pressed);
+  EXPECT_FALSE(app->window_state("quick")->visible);
+  on_quick_shortcut(app, fw::ShortcutState::Released);
+  EXPECT_FALSE(app->window_state("quick")->visible);
+  EXPECT_EQ(events_named(app, "kalvo-quick-show").size(), 1u);
+}
+
+TEST(QuickShortcut, VisibleButUnfocusedOrUnreadableShowsAgainFromTheSmallSize) {
+  auto app = app_with_windows();
+  on_quick_shortcut(app, fw::ShortcutState::Pressed);
+  EXPECT_EQ(value_of(quick_resize(app, 400)), Json(nullptr));
+  app->window_state("quick")->focused = false;  // another window took the focus
+  on_quick_shortcut(app, fw::ShortcutState::Pressed);
+  EXPECT_TRUE(app->window_state("quick")->visible);
+  EXPECT_EQ(app->window_state("quick")->size->height, 96);
+  EXPECT_EQ(events_named(app, "kalvo-quick-show").size(), 2u);
+}
+
+TEST(QuickShortcut, WithoutTheQuickWindowNothingHappens) {
+  auto app = make_shell_app();
+  on_quick_shortcut(app, fw::ShortcutState::Pressed);
+  EXPECT_TRUE(app->events().empty());
+  EXPECT_EQ(value_of(quick_hide(app)), Json(nullptr));
+  EXPECT_EQ(value_of(quick_resize(app, 300)), Json(nullptr));
+}
+
+TEST(QuickResize, ClampsTheHeightAndKeepsTheWidth) {
+  struct Case {
+    double height, set;
+  } cases[] = {{50, 96}, {2000, 720}, {300, 300}, {NAN, 96}};
+  for (const auto& c : cases) {
+    auto app = app_with_windows();
+    EXPECT_EQ(value_of(quick_resize(app, c.height)), Json(nullptr));
+    EXPECT_EQ(app->window_state("quick")->size->width, 680);
+    EXPECT_EQ(app->window_state("quick")->size->height, c.set) << c.height;
+  }
+}
+
+TEST(QuickHide, HidesTheWindow) {
+  auto app = app_with_windows();
+  on_quick_shortcut(app, fw::ShortcutState::Pressed);
+  EXPECT_EQ(value_of(quick_hide(app)), Json(nullptr));
+  EXPECT_FALSE(app->window_state("quick")->visible);
+}
+
+std::vector<fw::fake::EmittedEvent> wait_for_say(const std::shared_ptr<fw::fake::FakeApp>& app) {
+  for (int i = 0; i < 500 && events_named(app, "kalvo-quick-say").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return events_named(app, "kalvo-quick-say");
+}
+
+TEST(QuickSay, HidesThePanelShowsQuickAndDeliversTheTextToQuickOnlyLater) {
+  for (const std::string text : {"olá \"chefe\"", ""}) {
+    auto app = app_with_windows();
+    app->window("tray")->show();
+    const auto called = std::chrono::steady_clock::now();
+    EXPECT_EQ(value_of(quick_say(app, text)), Json(nullptr));
+    EXPECT_FALSE(app->window_state("tray")->visible);
+    EXPECT_TRUE(app->window_state("quick")->visible);
+    EXPECT_EQ(events_named(app, "kalvo-quick-show").size(), 1u);
+
+    auto says = wait_for_say(app);
+    EXPECT_GE(std::chrono::steady_clock::now() - called, std::chrono::milliseconds(120));
+    ASSERT_EQ(says.size(), 1u);
+    EXPECT_EQ(says[0].target, "quick");
+    EXPECT_EQ(says[0].payload, Json(text));
+    auto all = app->events();
+    EXPECT_EQ(all.back().event, "kalvo-quick-say");  // after the show
+  }
+}
+
+TEST(QuickSay, WithoutTheQuickWindowTheTextIsStillSent) {
+  auto app = make_shell_app();
+  EXPECT_EQ(value_of(quick_say(app, "x")), Json(nullptr));
+  EXPECT_EQ(wait_for_say(app).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kalvo::test

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "lib/commands.hpp"
+#include "lib/states.hpp"
+#include "panel/toast_payload.hpp"
+#include "surfaces_fixture.hpp"
+
+namespace kalvo::test {
+namespace {
+
+TEST(ToastPayload, MembersInNameOrderWithTheArgumentsOverMeta) {
+  struct Case {
+    Json meta;
+    std::optional<std::string> bot;
+    const char* expected;
+  } cases[] = {
+      {Json{{"kind", "approval"}, {"approvalId", "p1"}}, std::string("a1"),
+       R"({"approvalId":"p1","body":"B","botId":"a1","id":"1700000000123","kind":"approval","title":"T"})"},
+      {Json{{"title", "old"}, {"body", "old"}, {"botId", "old"}, {"id", "own"}}, std::nullopt,
+       R"({"body":"B","botId":null,"id":"own","title":"T"})"},
+      {Json{{"id", 5}, {"seed", {{"z", 1}, {"a", 2}}}}, std::string(""),
+       R"({"body":"B","botId":"","id":5,"seed":{"z":1,"a":2},"title":"T"})"},
+      {Json::array({1, 2}), std::nullopt, R"({"body":"B","botId":null,"id":"1700000000123","title":"T"})"},
+      {Json("text"), std::nullopt, R"({"body":"B","botId":null,"id":"1700000000123","title":"T"})"},
+      {Json(3), std::nullopt, R"({"body":"B","botId":null,"id":"1700000000123","title":"T"})"},
+      {Json(nullptr), std::nullopt, R"({"body":"B","botId":null,"id":"1700000000123","title":"T"})"},
+      {Json{{"Zeta", 1}, {"_x", 2}, {"color", "#fff"}}, std::nullopt,
+       R"({"Zeta":1,"_x":2,"body":"B","botId":null,"color":"#fff","id":"1700000000123","title":"T"})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toast_payload("T", "B", c.bot, c.meta, 1700000000123).dump(), c.expected);
+}
+
+TEST(ToastPayload, TheIdIsTheWallClockInMilliseconds) {
+  const int64_t before = unix_time_ms();
+  const Json payload = toast_payload("T", "B", std::nullopt, Json(nullptr), unix_time_ms());
+  EXPECT_GE(std::stoll(payload["id"].get<std::string>()), before);
+  EXPECT_GT(before, 1600000000000);
+}
+
+class ShowToast : public ::testing::Test {
+ protected:
+  void SetUp() override { app->state<Flags>().toast_ok = true; }
+  std::optional<LastToast> last() { return *app->state<Flags>().last_toast.lock(); }
+  std::shared_ptr<fw::fake::FakeApp> app = app_with_windows();
+};
+
+TEST_F(ShowToast, PlacesTheWindowOnThePointersMonitorShowsItUnfocusedAndSendsThePayload) {
+  app->monitors = {fw::Monitor{{0, 0}, {1920, 1080}, 1}, fw::Monitor{{-1920, 0}, {1920, 1080}, 1}};
+  app->cursor = fw::PhysicalPosition{-100, 500};
+  EXPECT_EQ(value_of(notify(app, "Nova resposta", "Olá", std::string("a1"), Json{{"kind", "reply"}})), Json(nullptr));
+  auto toast = app->window_state("toast");
+  EXPECT_EQ(toast->ops, (std::vector<std::string>{"position", "show"}));
+  EXPECT_EQ(*toast->position, (fw::PhysicalPosition{-402, 34}));
+  EXPECT_FALSE(toast->focused);
+  auto sent = events_named(app, "kalvo-toast");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].target, "");
+  EXPECT_EQ(sent[0].payload["title"], "Nova resposta");
+  EXPECT_EQ(sent[0].payload["kind"], "reply");
+  EXPECT_TRUE(app->notifications().empty());
+  ASSERT_TRUE(last());
+  EXPECT_EQ(last()->bot_id, "a1");
+}
+
+TEST_F(ShowToast, UsesTheToastWindowsScaleAndThePrimaryMonitorWithoutAPointer) {
+  app->monitors = {fw::Monitor{{0, 0}, {3024, 1964}, 2}};
+  app->window_state("toast")->scale = 2;
+  show_toast(app, "T", "B", std::nullopt, Json(nullptr));
+  EXPECT_EQ(*app->window_state("toast")->position, (fw::PhysicalPosition{2220, 68}));
+}
+
+TEST_F(ShowToast, WithoutAnyMonitorTheWindowIsShownWhereItWas) {
+  app->monitors.clear();
+  app->cursor = fw::PhysicalPosition{10, 10};
+  show_toast(app, "T", "B", std::nullopt, Json(nullptr));
+  EXPECT_EQ(app->window_state("toast")->ops, std::vector<std::string>{"show"});
+  EXPECT_EQ(events_named(app, "kalvo-toast").size(), 1u);
+}
+
+TEST_F(ShowToast, FallsBackToASystemNotificationAndStillRecordsTheAgent) {
+  struct Case {
+    bool toast_ok;
+    bool window;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    auto bare = c.window ? app_with_windows() : make_shell_app();
+    bare->state<Flags>().toast_ok = c.toast_ok;
+    EXPECT_EQ(value_of(notify(bare, "Título", "Corpo", std::string(""), Json{{"kind", "x"}})), Json(nullptr));
+    EXPECT_EQ(bare->notifications(), (std::vector<std::pair<std::string, std::string>>{{"Título", "Corpo"}}));
+    EXPECT_TRUE(events_named(bare, "kalvo-toast").empty());
+    auto record = *bare->state<Flags>().last_toast.lock();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->bot_id, "");
+  }
+}
+
+TEST_F(ShowToast, AToastWithoutAnAgentKeepsTheEarlierRecordAndTheLatestAgentWins) {
+  show_toast(app, "1", "", std::string("A"), Json(nullptr));
+  show_toast(app, "2", "", std::string("B"), Json(nullptr));
+  const auto recorded = last()->shown_at;
+  show_toast(app, "3", "", std::nullopt, Json(nullptr));
+  ASSERT_TRUE(last());
+  EXPECT_EQ(last()->bot_id, "B");
+  EXPECT_EQ(last()->shown_at, recorded);
+}
+
+TEST_F(ShowToast, APoisonedLastToastLockStillShowsTheToastButRecordsNothing) {
+  try {
+    auto guard = app->state<Flags>().last_toast.lock();
+    throw std::runtime_error("holder failed");
+  } catch (const std::runtime_error&) {
+  }
+  show_toast(app, "T", "B", std::string("A"), Json(nullptr));
+  EXPECT_EQ(events_named(app, "kalvo-toast").size(), 1u);
+  EXPECT_FALSE(last());
+}
+
+TEST(ToastCommands, ResizeClampsAndHideHides) {
+  struct Case {
+    double height, set;
+  } cases[] = {{10, 40}, {600, 560}, {300, 300}, {NAN, 40}};
+  for (const auto& c : cases) {
+    auto app = app_with_windows();
+    EXPECT_EQ(value_of(toast_resize(app, c.height)), Json(nullptr));
+    EXPECT_EQ(app->window_state("toast")->size->width, 392);
+    EXPECT_EQ(app->window_state("toast")->size->height, c.set) << c.height;
+  }
+  auto app = app_with_windows();
+  app->window("toast")->show();
+  EXPECT_EQ(value_of(toast_hide(app)), Json(nullptr));
+  EXPECT_FALSE(app->window_state("toast")->visible);
+  auto bare = make_shell_app();
+  EXPECT_EQ(value_of(toast_resize(bare, 100)), Json(nullptr));
+  EXPECT_EQ(value_of(toast_hide(bare)), Json(nullptr));
+}
+
+}  // namespace
+}  // namespace kalvo::test
