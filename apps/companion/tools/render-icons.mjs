@@ -1,5 +1,7 @@
-// Renders the PNG app icons from the brand mark with headless Chromium.
+// Renders the PNG app icons from the brand mark with headless Chromium, then
+// quantises them with pngquant (Debian package) so they stay small.
 // Run by hand after a change of the mark: node tools/render-icons.mjs
+import { execFileSync } from "node:child_process";
 import { readFile } from "node:fs/promises";
 import { chromium } from "playwright-core";
 import { launchOptions } from "../e2e/browser.mjs";
@@ -19,8 +21,10 @@ try {
   for (const [name, size] of [["icon-192.png", 192], ["icon-512.png", 512], ["apple-touch-icon.png", 180]]) {
     const tab = await browser.newPage({ viewport: { width: size, height: size } });
     await tab.setContent(page(size));
-    await tab.screenshot({ path: new URL(`../public/icons/${name}`, import.meta.url).pathname, omitBackground: false });
+    const path = new URL(`../public/icons/${name}`, import.meta.url).pathname;
+    await tab.screenshot({ path });
     await tab.close();
+    execFileSync("pngquant", ["--quality", "80-95", "--speed", "1", "--force", "--output", path, path]);
     console.log(`public/icons/${name} ${size}x${size}`);
   }
 } finally {

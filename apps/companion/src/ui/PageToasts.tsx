@@ -1,4 +1,4 @@
-import { AnimatePresence, motion } from "motion/react";
+import { AnimatePresence, domAnimation, LazyMotion, m } from "motion/react";
 import { useEffect, useRef, useState } from "react";
 import { emit } from "../lib/bus";
 import { onNotice, type Notice } from "../lib/notices";
@@ -41,12 +41,12 @@ export function PageToasts() {
   };
 
   return (
-    <div className="pointer-events-none fixed right-4 top-4 z-50 flex w-[360px] max-w-[calc(100vw-2rem)] flex-col gap-2">
-      <AnimatePresence initial={false}>
+    <LazyMotion features={domAnimation} strict>
+      <div className="pointer-events-none fixed right-4 top-4 z-50 flex w-[360px] max-w-[calc(100vw-2rem)] flex-col gap-2">
+        <AnimatePresence initial={false}>
         {toasts.map((t) => (
-          <motion.div
+          <m.div
             key={t.id}
-            layout
             initial={{ opacity: 0, y: -10, scale: 0.98 }}
             animate={{ opacity: 1, y: 0, scale: 1 }}
             exit={{ opacity: 0, x: 24, transition: { duration: 0.16 } }}
@@ -59,9 +59,10 @@ export function PageToasts() {
               onDismiss={() => dismiss(t.id)}
               onHold={(held) => (held ? clearTimeout(timers.current.get(t.id)) : arm(t.id))}
             />
-          </motion.div>
+          </m.div>
         ))}
-      </AnimatePresence>
-    </div>
+        </AnimatePresence>
+      </div>
+    </LazyMotion>
   );
 }
