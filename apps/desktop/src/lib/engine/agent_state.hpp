@@ -1,12 +1,21 @@
 #pragma once
 // The shell's record of the local engine behind one lock.
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "../../framework/poison_mutex.hpp"
+#include "child_process.hpp"
+#include "stdin_writer.hpp"
 
 namespace kalvo {
 
-struct AgentProcess {};
+// The engine last started: running, or ended and not yet noticed by its reader.
+struct AgentProcess {
+  uint64_t engine_id;  // tells a reader its own engine from a later one
+  ChildProcess process;
+  std::unique_ptr<StdinWriter> stdin_writer;
+};
 
 struct AgentState {
   PoisonMutex<std::optional<AgentProcess>> process;

@@ -1,0 +1,42 @@
+#pragma once
+// One started child process: kills and reaps it when dropped while it still runs.
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+
+namespace kalvo {
+
+class ChildProcess {
+ public:
+  enum class Poll { Running, Ended, Failed };
+
+  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  pid_t pid() const { return pid_; }
+  // Reaped, or given up on after a failed wait: the pid is no longer ours to signal.
+  bool settled() const { return settled_; }
+  // The exit code when it ended by exiting; empty for a signal or a failed wait.
+  std::optional<int> exit_code() const;
+
+  // Reaps the child when it has ended, without blocking.
+  Poll try_wait();
+  // Blocks until the child has ended (repeated when interrupted); false when the wait failed.
+  bool wait();
+  // Waits until the deadline at most; true when the child is settled.
+  bool wait_until(std::chrono::steady_clock::time_point deadline);
+  // SIGKILL (a failure is ignored), then a blocking wait.
+  void kill_and_wait();
+
+ private:
+  void record(int status);
+  pid_t pid_;
+  bool settled_ = false;
+  std::optional<int> status_;
+};
+
+}  // namespace kalvo
