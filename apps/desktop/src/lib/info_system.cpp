@@ -47,7 +47,8 @@ void for_each_entry(std::string_view text, char separator, F&& visit) {
 
 // An os-release value: quotes removed, backslash escapes of a double-quoted value undone.
 std::string unquote(std::string_view value) {
-  if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') return std::string(value.substr(1, value.size() - 2));
+  if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'')
+    return std::string(value.substr(1, value.size() - 2));
   if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::string(value);
   std::string out;
   for (size_t i = 1; i + 1 < value.size(); ++i) {

@@ -14,6 +14,8 @@ namespace {
 
 constexpr double kQuickWidth = 680;
 constexpr double kQuickShowHeight = 96;
+constexpr double kQuickMinHeight = 96;
+constexpr double kQuickMaxHeight = 720;
 constexpr auto kDeliveryDelay = std::chrono::milliseconds(120);
 
 }  // namespace
@@ -67,7 +69,8 @@ CommandResult quick_hide(const AppHandle& app) {
 }
 
 CommandResult quick_resize(const AppHandle& app, double height) {
-  if (auto quick = app->window("quick")) (void)quick->set_size({kQuickWidth, clamp_height(height, 96, 720)});
+  if (auto quick = app->window("quick"))
+    (void)quick->set_size({kQuickWidth, clamp_height(height, kQuickMinHeight, kQuickMaxHeight)});
   return resolved();
 }
 

@@ -10,6 +10,9 @@ namespace kalvo {
 
 namespace {
 
+constexpr double kPanelMinHeight = 140;
+constexpr double kPanelMaxHeight = 680;
+
 // The panel belongs to this click unless it was hidden by losing the focus a moment ago.
 bool click_debounced(const fw::AppHandle& app) {
   auto guard = app->state<PanelState>().blur_hidden_at.lock();
@@ -47,7 +50,8 @@ void hide_tray_panel(const AppHandle& app) {
 }
 
 CommandResult panel_resize(const AppHandle& app, double height) {
-  if (auto panel = app->window("tray")) (void)panel->set_size({kPanelWidth, clamp_height(height, 140, 680)});
+  if (auto panel = app->window("tray"))
+    (void)panel->set_size({kPanelWidth, clamp_height(height, kPanelMinHeight, kPanelMaxHeight)});
   return resolved();
 }
 

@@ -100,7 +100,8 @@ const Rules<S, 4> kState{"struct DesktopState", "struct DesktopState with 4 elem
                          {{{"unread", member<S, uint32_t, &S::unread, decode::u32>},
                            {"attention", member<S, uint32_t, &S::attention, decode::u32>},
                            {"team", member<S, std::vector<TeamMember>, &S::team, deserialize_team>},
-                           {"approvals", member<S, std::vector<PendingApproval>, &S::approvals, deserialize_approvals>}}}};
+                           {"approvals",
+                            member<S, std::vector<PendingApproval>, &S::approvals, deserialize_approvals>}}}};
 
 }  // namespace
 

@@ -17,7 +17,8 @@ void refresh_tray(const fw::AppHandle& app, DesktopState state, bool autostart) 
 
   if (tray.dot != badge) {
     fw::RgbaImage image{tray.base_rgba, tray.width, tray.height};
-    if (badge && tray.width > 0 && tray.height > 0) image.rgba = draw_badge(std::move(image.rgba), tray.width, tray.height);
+    if (badge && tray.width > 0 && tray.height > 0)
+      image.rgba = draw_badge(std::move(image.rgba), tray.width, tray.height);
     (void)tray.icon->set_image(image);
   }
   (void)tray.icon->set_tooltip(tray_title(state));
