@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { DEMO_EMAIL, outbox, requests, WEB } from "./env";
+import { API, control, DEMO_EMAIL, outbox, requests, WEB } from "./env";
 import { signIn, useBrowser } from "./fixture";
 
 describe("sign-in in a browser", () => {
@@ -29,6 +29,22 @@ describe("sign-in in a browser", () => {
     expect(log.map((r) => `${r.method} ${r.path} ${r.status}`)).toEqual(
       expect.arrayContaining(["POST /auth/login 200", "GET /auth/me 200", "GET /bots 200", "POST /auth/logout 204"]),
     );
+  });
+
+  it("a reply that arrives live updates the team and shows a page toast", async () => {
+    const page = s.page;
+    await signIn(page);
+    await page.getByRole("img", { name: "Rita" }).waitFor();
+    const token = await page.evaluate(() => localStorage.getItem("kalvo_token"));
+    const { bots } = (await (await fetch(`${API}/bots`, { headers: { authorization: `Bearer ${token}` } })).json()) as {
+      bots: { id: string; name: string }[];
+    };
+    const rita = bots.find((b) => b.name === "Rita")!;
+    // the socket is open once the service has handed out a ticket and it was used
+    await expect.poll(async () => (await requests()).some((r) => r.path.startsWith("/live"))).toBe(true);
+    await control("reply", { bot_id: rita.id, text: "Já tenho as **três** propostas prontas." });
+    await page.getByText("Rita respondeu").waitFor();
+    await page.getByText("Já tenho as três propostas prontas.").first().waitFor();
   });
 
   it("a token the service no longer knows leads back to the sign-in page", async () => {

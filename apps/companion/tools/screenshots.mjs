@@ -38,6 +38,17 @@ await page.getByRole("button", { name: "Entrar" }).click();
 await page.getByRole("button", { name: "Terminar sessão" }).waitFor();
 await page.waitForTimeout(600);
 await shot("home");
+const token = await page.evaluate(() => localStorage.getItem("kalvo_token"));
+const api = process.env.KALVO_API_URL || "http://127.0.0.1:8787";
+const { bots } = await (await fetch(`${api}/bots`, { headers: { authorization: `Bearer ${token}` } })).json();
+await page.waitForTimeout(800);
+await fetch(`${api}/__control/reply`, {
+  method: "POST",
+  headers: { "content-type": "application/json" },
+  body: JSON.stringify({ bot_id: bots[1].id, text: "Terminei a comparação: os **CTT** ficam 12 % mais baratos para encomendas até 2 kg." }),
+});
+await page.getByText("respondeu").first().waitFor();
+await shot("home-toast");
 for (const small of ["tray", "quick", "toast"]) {
   await page.setViewportSize({ width: 400, height: 220 });
   await page.goto(`${WEB}/index.html?${small}=1`);

@@ -42,7 +42,7 @@ export function PageToasts() {
 
   return (
     <LazyMotion features={domAnimation} strict>
-      <div className="pointer-events-none fixed right-4 top-4 z-50 flex w-[360px] max-w-[calc(100vw-2rem)] flex-col gap-2">
+      <div className="pointer-events-none fixed right-4 top-[68px] z-50 flex w-[360px] max-w-[calc(100vw-2rem)] flex-col gap-2">
         <AnimatePresence initial={false}>
         {toasts.map((t) => (
           <m.div
