@@ -3,8 +3,7 @@
 
 namespace kalvo {
 
-// The body of the tray action "update"'s thread: checks, then tells the user the outcome
-// in a toast (or shows the main window with the update found).
+// The body of the tray action "update"'s thread: checks, then tells the user in a toast.
 void check_updates_and_notify(fw::AppHandle app);
 
 }  // namespace kalvo
