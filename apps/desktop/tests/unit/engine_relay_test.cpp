@@ -113,7 +113,8 @@ bool is_zombie(pid_t pid) {
 // An engine that exits while a child of its own keeps the output open: the next start
 // reaps it and starts anew; the old reader later leaves the new record alone.
 TEST_F(EngineRelay, AStartReplacesAnEndedEngineWhoseReaderHasNotNoticed) {
-  ASSERT_EQ(outcome(start("out:old\\n;orphan:1;exit:4")), Json());
+  TempDir dir;
+  ASSERT_EQ(outcome(start("out:old\\n;orphan:" + (dir / "release") + ";exit:4")), Json());
   auto first = recorded_pid();
   ASSERT_TRUE(first);
   ASSERT_TRUE(eventually([&] { return is_zombie(*first); }));
@@ -121,6 +122,7 @@ TEST_F(EngineRelay, AStartReplacesAnEndedEngineWhoseReaderHasNotNoticed) {
   auto second = recorded_pid();
   ASSERT_TRUE(second);
   EXPECT_NE(second, first);
+  write_file(dir / "release", "");
   ASSERT_TRUE(wait_exits(1));
   EXPECT_EQ(exits(), std::vector<Json>{nullptr});
   EXPECT_EQ(recorded_pid(), second);

@@ -9,7 +9,7 @@
 #   args          write the arguments as a line
 #   echo          write each input line back as the hex of its bytes, until input ends
 #   log:PATH      append one line to PATH
-#   orphan:S      leave a child holding standard output open for S seconds
+#   orphan:PATH   leave a child holding standard output open until PATH exists
 #   close-stdin   close standard input
 #   linger        sleep until killed
 #   kill:SIG      send itself signal SIG
@@ -47,7 +47,8 @@ def main():
                 f.write(f"{os.getpid()}\n")
         elif name == "orphan":
             if os.fork() == 0:
-                time.sleep(float(arg))
+                while not os.path.exists(arg):
+                    time.sleep(0.01)
                 os._exit(0)
         elif name == "close-stdin":
             os.close(0)
