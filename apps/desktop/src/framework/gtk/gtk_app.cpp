@@ -1,0 +1,342 @@
+#include "gtk_app.hpp"
+
+#include <glib-unix.h>
+
+#include <cstdio>
+#include <random>
+
+#include "../router.hpp"
+#include "facilities_gtk.hpp"
+#include "main_thread_tray.hpp"
+#include "monitors.hpp"
+#include "page_reply.hpp"
+#include "page_rules.hpp"
+#include "web_context.hpp"
+
+namespace kalvo::fw::gtk {
+
+namespace {
+
+constexpr const char* kNoLoop = "o ciclo principal não respondeu";
+constexpr const char* kForeignSender = "origem não autorizada";
+
+std::string random_token() {
+  std::random_device device;
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", device());
+    token += part;
+  }
+  return token;
+}
+
+std::optional<Json> message_json(JSCValue* value) {
+  char* text = jsc_value_to_json(value, 0);
+  if (!text) return std::nullopt;
+  Json parsed = Json::parse(text, nullptr, false);
+  g_free(text);
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed;
+}
+
+}  // namespace
+
+GtkApp::GtkApp(Context context, Handlers handlers, BuildOptions options)
+    : context_(std::move(context)),
+      handlers_(std::move(handlers)),
+      options_(std::move(options)),
+      token_(random_token()),
+      dispatch_(std::make_shared<MainDispatch>()),
+      events_(dispatch_, [this](const std::string& label) -> WebKitWebView* {
+        auto window = find(label);
+        return window ? window->view() : nullptr;
+      }) {
+  args_ = options_.args;
+  loop_ = g_main_loop_new(nullptr, FALSE);
+}
+
+GtkApp::~GtkApp() {
+  pool_.stop();
+  if (loop_) g_main_loop_unref(loop_);
+  if (web_) g_object_unref(web_);
+}
+
+void GtkApp::start_web() {
+  std::weak_ptr<GtkApp> weak = weak_from_this();
+  hooks_ = std::make_shared<const WindowHooks>(make_hooks());
+  web_ = make_web_context({context_.config.identifier, context_.config.product_name, context_.config.version,
+                           context_.assets, options_.automation, [weak]() -> WebKitWebView* {
+                             auto self = weak.lock();
+                             auto main = self ? self->find("main") : nullptr;
+                             return main ? main->view() : nullptr;
+                           }});
+}
+
+WindowHooks GtkApp::make_hooks() {
+  std::weak_ptr<GtkApp> weak = weak_from_this();
+  WindowHooks hooks;
+  hooks.message = [weak](const std::string& label, WebKitWebView* view, JSCValue* value, WebKitScriptMessageReply* reply) {
+    if (auto self = weak.lock()) self->on_page_call(label, view, value, reply);
+  };
+  hooks.load_started = [weak](const std::string& label) {
+    if (auto self = weak.lock()) {
+      self->subscriptions_.clear(label);
+      self->events_.drop(label);
+    }
+  };
+  hooks.close_requested = [weak](const std::string& label) {
+    bool prevent = false;
+    if (auto self = weak.lock()) self->window_event(label, WindowEvent::Kind::CloseRequested, &prevent);
+    return prevent;
+  };
+  hooks.focus = [weak](const std::string& label, bool focused) {
+    if (auto self = weak.lock())
+      self->window_event(label, focused ? WindowEvent::Kind::Focused : WindowEvent::Kind::Blurred, nullptr);
+  };
+  hooks.destroyed = [weak](const std::string& label) {
+    if (auto self = weak.lock()) self->on_destroyed(label);
+  };
+  hooks.open_external = [weak](const std::string& url) {
+    if (auto self = weak.lock())
+      if (self->context_.access.may_open(url)) (void)self->open_url(url);
+  };
+  return hooks;
+}
+
+// The sender must be the top frame of an app page: the view shows the app's own origin and
+// the message carries the token that only that frame's channel adds.
+void GtkApp::on_page_call(const std::string& label, WebKitWebView* view, JSCValue* value,
+                          WebKitScriptMessageReply* reply) {
+  JSCContext* js = jsc_value_get_context(value);
+  const char* uri = webkit_web_view_get_uri(view);
+  std::optional<Json> message = message_json(value);
+  std::variant<PageCall, std::string> parsed =
+      message ? parse_page_call(*message) : std::variant<PageCall, std::string>(std::string("pedido inválido"));
+  PageCall* call = std::get_if<PageCall>(&parsed);
+  if (!call) return send_reply(reply, js, reply_text(false, Json(std::get<std::string>(parsed))));
+  if (!is_app_uri(uri ? uri : "") || !same_token(call->token, token_))
+    return send_reply(reply, js, reply_text(false, Json(kForeignSender)));
+  Invocation invocation{call->name, std::move(call->payload), label, label, reply_responder(reply, js, dispatch_)};
+  try {
+    route_invocation(shared_from_this(), context_.access, subscriptions_, handlers_, invocation);
+  } catch (const std::exception& error) {
+    invocation.responder.reject(error.what());
+  } catch (...) {
+    invocation.responder.reject(kNoAnswer);
+  }
+}
+
+void GtkApp::window_event(const std::string& label, WindowEvent::Kind kind, bool* prevent) {
+  if (!handlers_.window_event) return;
+  WindowEvent event{label, kind, false};
+  try {
+    handlers_.window_event(shared_from_this(), event);
+  } catch (...) {
+    // A handler failure leaves the window as it is.
+  }
+  if (prevent) *prevent = event.prevent_close;
+}
+
+void GtkApp::run_event(RunEvent::Kind kind) {
+  if (!handlers_.run_event) return;
+  RunEvent event;
+  event.kind = kind;
+  try {
+    handlers_.run_event(shared_from_this(), event);
+  } catch (...) {
+  }
+}
+
+void GtkApp::on_destroyed(const std::string& label) {
+  {
+    std::lock_guard lock(windows_mutex_);
+    windows_.erase(label);
+  }
+  subscriptions_.clear(label);
+  events_.drop(label);
+  // No dock is left to quit from: without its main window the app ends.
+  if (label == "main") request_exit(0);
+}
+
+std::shared_ptr<GtkWebWindow> GtkApp::find(const std::string& label) const {
+  std::lock_guard lock(windows_mutex_);
+  auto it = windows_.find(label);
+  return it != windows_.end() && it->second->alive() ? it->second : nullptr;
+}
+
+std::shared_ptr<Window> GtkApp::window(const std::string& label) { return find(label); }
+
+std::variant<std::shared_ptr<Window>, std::string> GtkApp::create_window(const WindowDef& def) {
+  auto answer = dispatch_->query<std::variant<std::shared_ptr<Window>, std::string>>(
+      [this, def]() -> std::optional<std::variant<std::shared_ptr<Window>, std::string>> { return create_on_main(def); });
+  if (!answer) return std::string(kNoLoop);
+  return *answer;
+}
+
+std::variant<std::shared_ptr<Window>, std::string> GtkApp::create_on_main(const WindowDef& def) {
+  if (def.label.empty()) return std::string("etiqueta de janela vazia");
+  if (find(def.label)) return "já existe uma janela com a etiqueta " + def.label;
+  WindowEnv env;
+  env.context = web_;
+  auto main = find("main");
+  env.related = main ? main->view() : nullptr;
+  env.page_scripts.push_back(channel_guard_script(token_));
+  env.page_scripts.insert(env.page_scripts.end(), context_.page_scripts.begin(), context_.page_scripts.end());
+  env.icon = &context_.window_icon;
+  env.automation = options_.automation;
+  env.hooks = hooks_;
+  auto built = build_window(def, env, dispatch_);
+  if (auto* error = std::get_if<std::string>(&built)) return *error;
+  auto window = std::get<std::shared_ptr<GtkWebWindow>>(built);
+  std::lock_guard lock(windows_mutex_);
+  windows_[def.label] = window;
+  return std::shared_ptr<Window>(window);
+}
+
+Status GtkApp::emit(const std::string& event, const Json& payload) {
+  std::vector<std::string> labels;
+  {
+    std::lock_guard lock(windows_mutex_);
+    for (const auto& [label, window] : windows_)
+      if (window->alive()) labels.push_back(label);
+  }
+  for (const auto& label : labels)
+    if (subscriptions_.listens(label, event)) events_.enqueue(label, event, payload);
+  return std::nullopt;
+}
+
+Status GtkApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
+  if (find(label) && subscriptions_.listens(label, event)) events_.enqueue(label, event, payload);
+  return std::nullopt;
+}
+
+void GtkApp::run_on_main(std::function<void()> task) {
+  if (dispatch_->on_main())
+    task();
+  else
+    dispatch_->post(std::move(task));
+}
+
+void GtkApp::spawn(std::function<void()> task) { (void)pool_.spawn(std::move(task)); }
+
+bool GtkApp::request_exit(int code) {
+  if (dispatch_->closed()) return false;
+  exit_code_ = code;
+  auto quit = [weak = weak_from_this()] {
+    auto self = weak.lock();
+    if (!self || !g_main_loop_is_running(self->loop_)) return;
+    self->run_event(RunEvent::Kind::ExitRequested);
+    g_main_loop_quit(self->loop_);
+  };
+  dispatch_->post(std::move(quit));
+  return true;
+}
+
+std::optional<PhysicalPosition> GtkApp::cursor_position() {
+  auto answer = dispatch_->query<std::optional<PhysicalPosition>>(
+      []() -> std::optional<std::optional<PhysicalPosition>> { return pointer_position(); });
+  return answer ? *answer : std::nullopt;
+}
+
+std::optional<Monitor> GtkApp::monitor_from_point(PhysicalPosition point) {
+  auto answer = dispatch_->query<std::optional<Monitor>>(
+      [point]() -> std::optional<std::optional<Monitor>> { return monitor_at(point); });
+  return answer ? *answer : std::nullopt;
+}
+
+std::optional<Monitor> GtkApp::primary_monitor() {
+  auto answer =
+      dispatch_->query<std::optional<Monitor>>([]() -> std::optional<std::optional<Monitor>> { return gtk::primary_monitor(); });
+  return answer ? *answer : std::nullopt;
+}
+
+Status GtkApp::on_main_status(std::function<Status()> fn) {
+  auto answer = dispatch_->query<Status>([fn = std::move(fn)]() -> std::optional<Status> { return fn(); });
+  return answer ? *answer : Status(kNoLoop);
+}
+
+std::variant<std::unique_ptr<TrayIcon>, std::string> GtkApp::create_tray(TrayDef def) {
+  using Made = std::variant<std::unique_ptr<TrayIcon>, std::string>;
+  auto shared_def = std::make_shared<TrayDef>(std::move(def));
+  auto answer = dispatch_->query<Made>([shared_def]() -> std::optional<Made> { return create_tray_icon(std::move(*shared_def)); });
+  if (!answer) return std::string(kNoLoop);
+  if (auto* icon = std::get_if<std::unique_ptr<TrayIcon>>(&*answer))
+    return std::unique_ptr<TrayIcon>(std::make_unique<MainThreadTray>(std::move(*icon), dispatch_));
+  return std::get<std::string>(*answer);
+}
+
+Status GtkApp::register_quick_shortcut() {
+  std::weak_ptr<GtkApp> weak = weak_from_this();
+  return on_main_status([weak] {
+    return grab_quick_shortcut([weak](ShortcutState state) {
+      auto self = weak.lock();
+      if (self && self->handlers_.shortcut) self->handlers_.shortcut(self, state);
+    });
+  });
+}
+
+Status GtkApp::show_notification(const std::string& title, const std::string& body) {
+  return on_main_status([name = context_.config.product_name, title, body] { return show_system_notification(name, title, body); });
+}
+
+Status GtkApp::set_autostart(bool enabled) {
+  return on_main_status([id = context_.config.identifier, name = context_.config.product_name, enabled] {
+    return gtk::set_autostart(id, name, enabled);
+  });
+}
+
+std::variant<bool, std::string> GtkApp::autostart_enabled() {
+  using Answer = std::variant<bool, std::string>;
+  auto answer = dispatch_->query<Answer>(
+      [id = context_.config.identifier]() -> std::optional<Answer> { return gtk::autostart_enabled(id); });
+  if (!answer) return std::string(kNoLoop);
+  return *answer;
+}
+
+Status GtkApp::open_url(const std::string& url) {
+  return on_main_status([url] { return open_with_default_handler(url); });
+}
+
+void GtkApp::start_loop() {
+  auto made = create_on_main(context_.config.main_window);
+  if (auto* error = std::get_if<std::string>(&made)) {
+    std::fprintf(stderr, "kalvo: não foi possível criar a janela principal: %s\n", error->c_str());
+    request_exit(1);
+    return;
+  }
+  if (handlers_.setup) {
+    try {
+      handlers_.setup(shared_from_this());
+    } catch (...) {
+    }
+  }
+  run_event(RunEvent::Kind::Ready);
+}
+
+// Reopen: Linux desktops have no dock icon that asks a running app to come back; a second
+// launch reaches the running instance through the single-instance hand-off instead.
+int GtkApp::run() {
+  auto on_signal = +[](gpointer data) -> gboolean {
+    static_cast<GtkApp*>(data)->request_exit(0);
+    return G_SOURCE_CONTINUE;
+  };
+  const guint term = g_unix_signal_add(SIGTERM, on_signal, this);
+  const guint interrupt = g_unix_signal_add(SIGINT, on_signal, this);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        static_cast<GtkApp*>(data)->start_loop();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  g_main_loop_run(loop_);
+  g_source_remove(term);
+  g_source_remove(interrupt);
+  dispatch_->close();
+  run_event(RunEvent::Kind::Exit);
+  pool_.stop();
+  return exit_code_;
+}
+
+}  // namespace kalvo::fw::gtk

@@ -1,0 +1,79 @@
+#pragma once
+// The app on GTK: windows by label, page calls and events, main-thread dispatch, the
+// runtime, monitors and the facilities. Built and run by the GTK backend.
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "../app.hpp"
+#include "../backend.hpp"
+#include "../context.hpp"
+#include "../subscriptions.hpp"
+#include "event_delivery.hpp"
+#include "gtk_window.hpp"
+#include "main_dispatch.hpp"
+#include "window_builder.hpp"
+#include "worker_pool.hpp"
+
+namespace kalvo::fw::gtk {
+
+class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
+ public:
+  // On the main thread, after GTK is initialised.
+  GtkApp(Context context, Handlers handlers, BuildOptions options);
+  ~GtkApp() override;
+  void start_web();  // after the states are in and the app is owned by a shared pointer
+  int run();
+
+  std::shared_ptr<Window> window(const std::string& label) override;
+  std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) override;
+  Status emit(const std::string& event, const Json& payload) override;
+  Status emit_to(const std::string& label, const std::string& event, const Json& payload) override;
+  void run_on_main(std::function<void()> task) override;
+  bool on_main_thread() const override { return dispatch_->on_main(); }
+  void spawn(std::function<void()> task) override;
+  bool request_exit(int code) override;
+  std::optional<PhysicalPosition> cursor_position() override;
+  std::optional<Monitor> monitor_from_point(PhysicalPosition point) override;
+  std::optional<Monitor> primary_monitor() override;
+
+  std::variant<std::unique_ptr<TrayIcon>, std::string> create_tray(TrayDef def) override;
+  Status register_quick_shortcut() override;
+  Status show_notification(const std::string& title, const std::string& body) override;
+  Status set_autostart(bool enabled) override;
+  std::variant<bool, std::string> autostart_enabled() override;
+  Status open_url(const std::string& url) override;
+
+ private:
+  std::shared_ptr<GtkWebWindow> find(const std::string& label) const;
+  std::variant<std::shared_ptr<Window>, std::string> create_on_main(const WindowDef& def);
+  WindowHooks make_hooks();
+  void on_page_call(const std::string& label, WebKitWebView* view, JSCValue* value, WebKitScriptMessageReply* reply);
+  void on_destroyed(const std::string& label);
+  void window_event(const std::string& label, WindowEvent::Kind kind, bool* prevent);
+  void run_event(RunEvent::Kind kind);
+  Status on_main_status(std::function<Status()> fn);
+  void start_loop();
+
+  Context context_;
+  Handlers handlers_;
+  BuildOptions options_;
+  std::string token_;
+  std::shared_ptr<MainDispatch> dispatch_;
+  WorkerPool pool_;
+  Subscriptions subscriptions_;
+  EventDelivery events_;
+  WebKitWebContext* web_ = nullptr;
+  std::shared_ptr<const WindowHooks> hooks_;
+  GMainLoop* loop_ = nullptr;
+  std::atomic<int> exit_code_{0};
+  std::atomic<bool> loop_running_{false};
+  mutable std::mutex windows_mutex_;
+  std::map<std::string, std::shared_ptr<GtkWebWindow>> windows_;
+};
+
+}  // namespace kalvo::fw::gtk

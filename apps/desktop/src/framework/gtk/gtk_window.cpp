@@ -1,0 +1,163 @@
+#include "gtk_window.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "x11_hints.hpp"
+
+namespace kalvo::fw::gtk {
+
+GtkWebWindow::GtkWebWindow(std::string label, const WindowDef& def, std::shared_ptr<MainDispatch> dispatch)
+    : label_(std::move(label)), resizable_(def.resizable), dispatch_(std::move(dispatch)) {}
+
+void GtkWebWindow::attach(GtkWidget* window, WebKitWebView* view) {
+  window_ = window;
+  view_ = view;
+  alive_ = true;
+}
+
+void GtkWebWindow::detach() {
+  alive_ = false;
+  window_ = nullptr;
+  view_ = nullptr;
+}
+
+void GtkWebWindow::remember_press(const GdkEventButton& event) {
+  press_ = {event.button, static_cast<gint>(event.x_root), static_cast<gint>(event.y_root), event.time};
+}
+
+Status GtkWebWindow::change(std::function<Status(GtkWindow*)> op) {
+  if (!alive()) return kWindowGone;
+  if (dispatch_->on_main()) return window_ ? op(GTK_WINDOW(window_)) : Status(kWindowGone);
+  dispatch_->post([self = shared_from_this(), op = std::move(op)] {
+    if (self->window_) (void)op(GTK_WINDOW(self->window_));
+  });
+  return std::nullopt;
+}
+
+Status GtkWebWindow::show() {
+  return change([](GtkWindow* w) -> Status {
+    gtk_widget_show(GTK_WIDGET(w));
+    return std::nullopt;
+  });
+}
+
+Status GtkWebWindow::hide() {
+  return change([](GtkWindow* w) -> Status {
+    gtk_widget_hide(GTK_WIDGET(w));
+    return std::nullopt;
+  });
+}
+
+Status GtkWebWindow::set_focus() {
+  return change([](GtkWindow* w) -> Status {
+    if (!gtk_window_get_accept_focus(w)) return std::nullopt;
+    gtk_window_present_with_time(w, focus_request_time(GTK_WIDGET(w)));
+    return std::nullopt;
+  });
+}
+
+Status GtkWebWindow::unminimize() {
+  return change([](GtkWindow* w) -> Status {
+    gtk_window_deiconify(w);
+    return std::nullopt;
+  });
+}
+
+Status GtkWebWindow::set_size(LogicalSize size) {
+  if (!(size.width > 0 && size.height > 0 && std::isfinite(size.width) && std::isfinite(size.height)))
+    return std::string("tamanho inválido");
+  return change([this, size](GtkWindow* w) -> Status {
+    const int width = static_cast<int>(std::lround(size.width));
+    const int height = static_cast<int>(std::lround(size.height));
+    // A fixed-size window keeps its page's size only through the view's size request.
+    if (!resizable_ && view_) gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
+    gtk_window_resize(w, width, height);
+    return std::nullopt;
+  });
+}
+
+Status GtkWebWindow::set_position(PhysicalPosition position) {
+  return change([position](GtkWindow* w) -> Status {
+    const int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(w)));
+    gtk_window_move(w, position.x / scale, position.y / scale);
+    return std::nullopt;
+  });
+}
+
+Status GtkWebWindow::place_centered(GtkWindow* w) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(w));
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
+  GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk) : gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return std::string("sem monitor");
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  int width = 0, height = 0;
+  gtk_window_get_size(w, &width, &height);
+  gtk_window_move(w, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+  return std::nullopt;
+}
+
+Status GtkWebWindow::center() {
+  return change([this](GtkWindow* w) { return place_centered(w); });
+}
+
+Status GtkWebWindow::close() {
+  return change([](GtkWindow* w) -> Status {
+    gtk_window_close(w);  // the same path as the window manager's close: it can be prevented
+    return std::nullopt;
+  });
+}
+
+// The window manager draws this backend's title-bar buttons; there are none of ours to hide.
+Status GtkWebWindow::set_window_buttons_visible(bool) { return alive() ? Status() : Status(kWindowGone); }
+
+Status GtkWebWindow::start_dragging() {
+  return change([this](GtkWindow* w) -> Status {
+    if (press_.button == 0) return std::string("sem clique para arrastar");
+    gtk_window_begin_move_drag(w, static_cast<gint>(press_.button), press_.x_root, press_.y_root, press_.time);
+    return std::nullopt;
+  });
+}
+
+Status GtkWebWindow::toggle_maximize() {
+  return change([](GtkWindow* w) -> Status {
+    if (gtk_window_is_maximized(w))
+      gtk_window_unmaximize(w);
+    else
+      gtk_window_maximize(w);
+    return std::nullopt;
+  });
+}
+
+std::optional<double> GtkWebWindow::scale_factor() const {
+  return ask<double>([](GtkWindow* w) -> std::optional<double> { return gtk_widget_get_scale_factor(GTK_WIDGET(w)); });
+}
+
+std::optional<bool> GtkWebWindow::is_visible() const {
+  return ask<bool>([](GtkWindow* w) -> std::optional<bool> { return gtk_widget_get_visible(GTK_WIDGET(w)) != 0; });
+}
+
+std::optional<bool> GtkWebWindow::is_focused() const {
+  return ask<bool>([](GtkWindow* w) -> std::optional<bool> { return gtk_window_is_active(w) != 0; });
+}
+
+std::optional<PhysicalSize> GtkWebWindow::outer_size() const {
+  return ask<PhysicalSize>([](GtkWindow* w) -> std::optional<PhysicalSize> {
+    const int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(w)));
+    int width = 0, height = 0;
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
+    if (gdk && gtk_widget_get_visible(GTK_WIDGET(w))) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gdk, &frame);
+      width = frame.width;
+      height = frame.height;
+    } else {
+      gtk_window_get_size(w, &width, &height);
+    }
+    return PhysicalSize{static_cast<uint32_t>(std::max(0, width * scale)), static_cast<uint32_t>(std::max(0, height * scale))};
+  });
+}
+
+}  // namespace kalvo::fw::gtk
