@@ -30,7 +30,8 @@ for (const path of (await files(dist)).sort()) {
 
 const kb = (n) => `${(n / 1024).toFixed(1).padStart(8)} KiB`;
 const row = (name, { raw, br }) => console.log(`${name.padEnd(44)} ${kb(raw)} ${kb(br)}`);
-const sum = (keys) => keys.reduce((acc, k) => ({ raw: acc.raw + table.get(k).raw, br: acc.br + table.get(k).br }), { raw: 0, br: 0 });
+const sum = (keys) =>
+  keys.reduce((acc, k) => ({ raw: acc.raw + table.get(k).raw, br: acc.br + table.get(k).br }), { raw: 0, br: 0 });
 
 console.log(`${"file".padEnd(44)} ${"raw".padStart(12)} ${"brotli".padStart(12)}`);
 for (const [name, size] of table) row(name, size);

@@ -9,18 +9,21 @@ describe("an ordinary browser (no host object)", () => {
     await s.page.goto(`${WEB}/`);
     const script = await s.page.evaluate(async () => (await navigator.serviceWorker.ready).active?.scriptURL);
     expect(script).toBe(`${WEB}/sw.js`);
-    const cached = await s.page.evaluate(async () => (await (await caches.open("kalvo-shell-v2")).keys()).map((r) => new URL(r.url).pathname));
-    expect(cached).toEqual(expect.arrayContaining(["/", "/manifest.webmanifest", "/favicon.svg", "/icons/icon-192.png", "/icons/icon-512.png"]));
+    const cached = await s.page.evaluate(async () =>
+      (await (await caches.open("kalvo-shell-v2")).keys()).map((r) => new URL(r.url).pathname),
+    );
+    expect(cached).toEqual(
+      expect.arrayContaining(["/", "/manifest.webmanifest", "/favicon.svg", "/icons/icon-192.png", "/icons/icon-512.png"]),
+    );
   });
 
   it("adds no desktop behaviour: no class, browser keys and menus untouched", async () => {
     const page = s.page;
     await page.goto(`${WEB}/`);
     await page.getByLabel("Email").waitFor();
-    expect(await page.evaluate(() => [typeof (window as { __KALVO__?: unknown }).__KALVO__, document.documentElement.className])).toEqual([
-      "undefined",
-      "",
-    ]);
+    expect(
+      await page.evaluate(() => [typeof (window as { __KALVO__?: unknown }).__KALVO__, document.documentElement.className]),
+    ).toEqual(["undefined", ""]);
     await recordDefaults(page);
     await page.locator("h1").click();
     await page.keyboard.press("Control+f");

@@ -97,6 +97,13 @@ describe("a desktop window (simulated host object)", () => {
     });
     await s.page.goto(`${WEB}/index.html?toast`);
     await s.page.getByText("Avisos").waitFor();
-    expect(scripts.sort()).toEqual(["/assets/Lockup", "/assets/ToastPanel", "/assets/api", "/assets/index", "/assets/index.es", "/assets/jsx-runtime"]);
+    expect(scripts.sort()).toEqual([
+      "/assets/Lockup",
+      "/assets/ToastPanel",
+      "/assets/api",
+      "/assets/index",
+      "/assets/index.es",
+      "/assets/jsx-runtime",
+    ]);
   });
 });

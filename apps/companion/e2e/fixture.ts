@@ -48,9 +48,17 @@ export async function recordDefaults(page: Page): Promise<void> {
   await page.evaluate(() => {
     const log: [string, boolean][] = [];
     Object.defineProperty(window, "__defaults", { value: log });
-    window.addEventListener("keydown", (e) => ["Control", "Shift", "Alt", "Meta"].includes(e.key) || log.push([`key:${e.ctrlKey ? "Control+" : ""}${e.key}`, e.defaultPrevented]));
-    window.addEventListener("contextmenu", (e) => log.push([`menu:${(e.target as Element).tagName.toLowerCase()}`, e.defaultPrevented]));
+    window.addEventListener(
+      "keydown",
+      (e) =>
+        ["Control", "Shift", "Alt", "Meta"].includes(e.key) ||
+        log.push([`key:${e.ctrlKey ? "Control+" : ""}${e.key}`, e.defaultPrevented]),
+    );
+    window.addEventListener("contextmenu", (e) =>
+      log.push([`menu:${(e.target as Element).tagName.toLowerCase()}`, e.defaultPrevented]),
+    );
   });
 }
 
-export const defaults = (page: Page) => page.evaluate(() => (window as unknown as { __defaults: [string, boolean][] }).__defaults);
+export const defaults = (page: Page) =>
+  page.evaluate(() => (window as unknown as { __defaults: [string, boolean][] }).__defaults);

@@ -19,7 +19,8 @@ async function reachable(url: string): Promise<boolean> {
 export default async function setup(): Promise<() => Promise<void>> {
   if (!existsSync(resolve(here, "dist/index.html"))) throw new Error("dist/ is missing: run `npm run build` first");
   if (!existsSync(serviceMain)) throw new Error(`the stand-in service is missing at ${serviceMain}`);
-  if ((await reachable(API)) || (await reachable(WEB))) throw new Error(`${API} or ${WEB} is already taken; stop what runs there first`);
+  if ((await reachable(API)) || (await reachable(WEB)))
+    throw new Error(`${API} or ${WEB} is already taken; stop what runs there first`);
 
   const child: ChildProcess = spawn(process.execPath, [serviceMain], {
     env: {

@@ -47,7 +47,11 @@ function collect() {
   return { out, handlers };
 }
 
-const failure = (p: Promise<unknown>) => p.then(() => Promise.reject(new Error("expected a failure")), (e: unknown) => e);
+const failure = (p: Promise<unknown>) =>
+  p.then(
+    () => Promise.reject(new Error("expected a failure")),
+    (e: unknown) => e,
+  );
 
 describe("run stream against the stand-in service", () => {
   it("streams a reply to the end", async () => {
@@ -99,7 +103,12 @@ describe("run stream against the stand-in service", () => {
 
 describe("odd answers become a clean ApiError", () => {
   it.each([
-    ["an HTML page", { status: 502, raw: "<html><body>Bad Gateway</body></html>", type: "text/html" }, 502, "pedido falhou (502)"],
+    [
+      "an HTML page",
+      { status: 502, raw: "<html><body>Bad Gateway</body></html>", type: "text/html" },
+      502,
+      "pedido falhou (502)",
+    ],
     ["an empty body", { status: 500 }, 500, "pedido falhou (500)"],
     ["a JSON error", { status: 429, body: { error: "Devagar.", code: "rate" } }, 429, "Devagar."],
     ["JSON that is not an object", { status: 400, raw: "[]" }, 400, "pedido falhou (400)"],

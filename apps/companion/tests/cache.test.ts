@@ -3,7 +3,13 @@ import { cache, THREAD_LIMIT } from "../src/lib/cache";
 import type { Bot, Message } from "../src/lib/types";
 
 const bot = (id: string): Bot => ({ id, name: id, color: "sage", status: "active" });
-const msg = (n: number): Message => ({ id: `m${n}`, bot_id: "b1", role: n % 2 ? "user" : "assistant", content: `#${n}`, created_at: n });
+const msg = (n: number): Message => ({
+  id: `m${n}`,
+  bot_id: "b1",
+  role: n % 2 ? "user" : "assistant",
+  content: `#${n}`,
+  created_at: n,
+});
 
 describe("cache", () => {
   it("keeps the agent list per tenant", async () => {

@@ -40,7 +40,12 @@ describe("commands", () => {
   it.each<[string, () => void, string, Record<string, unknown> | undefined]>([
     ["pushDesktopState", () => bridge.pushDesktopState({ unread: 1 }), "desktop_state", { state: { unread: 1 } }],
     ["notifyDesktop bare", () => bridge.notifyDesktop("T", "B"), "notify", { title: "T", body: "B", botId: null, meta: null }],
-    ["notifyDesktop full", () => bridge.notifyDesktop("T", "B", "b1", { kind: "message" }), "notify", { title: "T", body: "B", botId: "b1", meta: { kind: "message" } }],
+    [
+      "notifyDesktop full",
+      () => bridge.notifyDesktop("T", "B", "b1", { kind: "message" }),
+      "notify",
+      { title: "T", body: "B", botId: "b1", meta: { kind: "message" } },
+    ],
     ["trayAction", () => bridge.trayAction("approve:a1"), "tray_action", { id: "approve:a1" }],
     ["panelResize", () => bridge.panelResize(420), "panel_resize", { height: 420 }],
     ["panelHide", () => bridge.panelHide(), "panel_hide", undefined],

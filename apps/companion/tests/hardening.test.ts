@@ -36,7 +36,8 @@ describe("hardenDesktop", () => {
     const heard: string[] = [];
     const listener = (e: KeyboardEvent) => heard.push(e.key);
     document.addEventListener("keydown", listener);
-    const key = (k: string, init: KeyboardEventInit = {}) => new KeyboardEvent("keydown", { key: k, bubbles: true, cancelable: true, ...init });
+    const key = (k: string, init: KeyboardEventInit = {}) =>
+      new KeyboardEvent("keydown", { key: k, bubbles: true, cancelable: true, ...init });
     expect(fire(document.body, key("r", { ctrlKey: true }))).toBe(true);
     expect(fire(document.body, key("F5"))).toBe(true);
     expect(fire(document.body, key("c", { ctrlKey: true }))).toBe(false);

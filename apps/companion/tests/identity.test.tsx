@@ -67,9 +67,15 @@ describe("ToastCard", () => {
     const onDismiss = vi.fn();
     const onHold = vi.fn();
     const host = render(
-      <ToastCard toast={{ ...base, kind: "approval", approvalId: "a1" }} onAction={onAction} onDismiss={onDismiss} onHold={onHold} />,
+      <ToastCard
+        toast={{ ...base, kind: "approval", approvalId: "a1" }}
+        onAction={onAction}
+        onDismiss={onDismiss}
+        onHold={onHold}
+      />,
     );
-    const button = (name: string) => [...host.querySelectorAll("button")].find((b) => (b.getAttribute("aria-label") ?? b.textContent) === name)!;
+    const button = (name: string) =>
+      [...host.querySelectorAll("button")].find((b) => (b.getAttribute("aria-label") ?? b.textContent) === name)!;
     act(() => button("Aprovar").click());
     act(() => button("Fechar").click());
     const card = host.firstElementChild!;

@@ -13,11 +13,16 @@ describe("live changes in the agent list", () => {
     ["an agent patch", { type: "bot", patch: { id: "b2", status: "paused" } }, { b2: { status: "paused", name: "Tomás" } }],
     ["a patch of an unknown agent", { type: "bot", patch: { id: "zz", name: "X" } }, {}],
     ["a patch without id", { type: "bot", patch: { name: "X" } }, {}],
-    ["a new message", { type: "message", patch: { message: message("assistant") } }, { b1: { last_message: "**Feito.**", last_role: "assistant" } }],
+    [
+      "a new message",
+      { type: "message", patch: { message: message("assistant") } },
+      { b1: { last_message: "**Feito.**", last_role: "assistant" } },
+    ],
     ["another topic", { type: "os", patch: { approval: {} } }, {}],
   ])("%s", (_name, event, changed) => {
     const next = applyLiveEvent(bots, event);
-    for (const bot of next) expect(bot).toMatchObject({ ...bots.find((b) => b.id === bot.id), ...(changed as Record<string, object>)[bot.id] });
+    for (const bot of next)
+      expect(bot).toMatchObject({ ...bots.find((b) => b.id === bot.id), ...(changed as Record<string, object>)[bot.id] });
     expect(next.map((b) => b.id)).toEqual(["b1", "b2"]);
   });
 

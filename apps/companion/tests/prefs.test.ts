@@ -18,7 +18,11 @@ function breakStorage() {
 describe("readModelPrefs", () => {
   it.each([
     ["nothing stored", {}, { model: "", effort: "medium" }],
-    ["v3 wins over v2", { kalvo_prefs_v3: '{"model":"m3","effort":"high"}', kalvo_prefs_v2: '{"model":"m2"}' }, { model: "m3", effort: "high" }],
+    [
+      "v3 wins over v2",
+      { kalvo_prefs_v3: '{"model":"m3","effort":"high"}', kalvo_prefs_v2: '{"model":"m2"}' },
+      { model: "m3", effort: "high" },
+    ],
     ["v2 when there is no v3", { kalvo_prefs_v2: '{"model":"m2","effort":"low"}' }, { model: "m2", effort: "low" }],
     ["bad JSON gives defaults", { kalvo_prefs_v3: "{oops" }, { model: "", effort: "medium" }],
     ["unknown effort falls back", { kalvo_prefs_v3: '{"model":"m","effort":"max"}' }, { model: "m", effort: "medium" }],

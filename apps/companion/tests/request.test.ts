@@ -41,7 +41,13 @@ describe("request", () => {
   // Whatever a failing service or a proxy in front of it answers, the caller
   // gets one clean ApiError.
   it.each([
-    ["JSON error with code", 401, '{"error":"Email ou palavra-passe errados.","code":"bad_login"}', "Email ou palavra-passe errados.", "bad_login"],
+    [
+      "JSON error with code",
+      401,
+      '{"error":"Email ou palavra-passe errados.","code":"bad_login"}',
+      "Email ou palavra-passe errados.",
+      "bad_login",
+    ],
     ["JSON without error", 500, '{"detail":"x"}', "pedido falhou (500)", undefined],
     ["HTML page", 502, "<html><body>Bad gateway</body></html>", "pedido falhou (502)", undefined],
     ["empty body", 503, "", "pedido falhou (503)", undefined],
@@ -81,7 +87,10 @@ describe("request", () => {
 
   it("a network failure stays the browser's own error", async () => {
     const offline = new TypeError("Failed to fetch");
-    vi.stubGlobal("fetch", vi.fn(async () => Promise.reject(offline)));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => Promise.reject(offline)),
+    );
     expect(await failure(request("/bots"))).toBe(offline);
   });
 });

@@ -64,7 +64,7 @@ afterEach(() => {
 describe("createSseParser", () => {
   it("reads events split anywhere, with CRLF, comments and multi-line data", () => {
     const parser = createSseParser();
-    const text = ": keep-alive\r\nevent: delta\r\nid: 7\r\ndata: {\"text\":\r\ndata: \"a\"}\r\n\r\nevent: done\nid: 8\ndata: {}\n\n";
+    const text = ': keep-alive\r\nevent: delta\r\nid: 7\r\ndata: {"text":\r\ndata: "a"}\r\n\r\nevent: done\nid: 8\ndata: {}\n\n';
     const events = [...text].flatMap((ch) => parser.push(ch));
     expect(events).toEqual([
       { event: "delta", data: '{"text":\n"a"}', id: 7 },
@@ -105,7 +105,11 @@ describe("streamMessage", () => {
       "status:working",
       "done:m2",
     ]);
-    expect(calls[0]).toMatchObject({ url: "http://127.0.0.1:8787/bots/b1/messages", method: "POST", body: { content: "olá", stream: true } });
+    expect(calls[0]).toMatchObject({
+      url: "http://127.0.0.1:8787/bots/b1/messages",
+      method: "POST",
+      body: { content: "olá", stream: true },
+    });
   });
 
   it.each(["close", "error"] as const)("a stream cut by %s is resumed after the last sequence number", async (end) => {
@@ -174,7 +178,10 @@ describe("streamMessage", () => {
 
   it("a resume of a run the service no longer knows stops with its error", async () => {
     vi.useFakeTimers();
-    fetchSequence([stream([frame(1, "run", { run_id: "r1" })]), new Response('{"error":"Execução desconhecida."}', { status: 404 })]);
+    fetchSequence([
+      stream([frame(1, "run", { run_id: "r1" })]),
+      new Response('{"error":"Execução desconhecida."}', { status: 404 }),
+    ]);
     const settled = streamMessage("b1", { content: "olá" }, recorder().handlers).catch((e: unknown) => e);
     await vi.advanceTimersByTimeAsync(500);
     expect(await settled).toMatchObject({ status: 404, message: "Execução desconhecida." });
@@ -188,7 +195,10 @@ describe("streamMessage", () => {
   it("an error event rejects with 502 and its text", async () => {
     fetchSequence([stream([frame(1, "run", { run_id: "r1" }), frame(2, "error", { error: "O modelo falhou." })])]);
     const { seen, handlers } = recorder();
-    await expect(streamMessage("b1", { content: "olá" }, handlers)).rejects.toMatchObject({ status: 502, message: "O modelo falhou." });
+    await expect(streamMessage("b1", { content: "olá" }, handlers)).rejects.toMatchObject({
+      status: 502,
+      message: "O modelo falhou.",
+    });
     expect(seen).toEqual(["run:r1"]);
   });
 
@@ -206,7 +216,9 @@ describe("streamMessage", () => {
   });
 
   it("a refused send rejects with ApiError carrying the stored user message", async () => {
-    fetchSequence([new Response(JSON.stringify({ error: "Atingiste o limite diário.", code: "budget", message: user }), { status: 429 })]);
+    fetchSequence([
+      new Response(JSON.stringify({ error: "Atingiste o limite diário.", code: "budget", message: user }), { status: 429 }),
+    ]);
     const error = await streamMessage("b1", { content: "olá" }, recorder().handlers).catch((e: unknown) => e);
     expect(error).toBeInstanceOf(ApiError);
     expect(error).toMatchObject({ status: 429, message: "Atingiste o limite diário.", code: "budget", userMessage: user });
@@ -217,10 +229,10 @@ describe("streamMessage", () => {
       stream([
         "event: delta\nid: 1\ndata: {not json\n\n",
         "event: delta\nid: 2\ndata: [1,2]\n\n",
-        "event: delta\nid: 3\ndata: {\"text\":5}\n\n",
+        'event: delta\nid: 3\ndata: {"text":5}\n\n',
         "event: mystery\nid: 4\ndata: {}\n\n",
-        "data: {\"text\":\"sem nome\"}\n\n",
-        "event: user\nid: 5\ndata: {\"message\":\"texto\"}\n\n",
+        'data: {"text":"sem nome"}\n\n',
+        'event: user\nid: 5\ndata: {"message":"texto"}\n\n',
         frame(6, "delta", { text: "ok" }),
         frame(7, "done", { message: reply }),
       ]),
@@ -249,7 +261,9 @@ describe("streamMessage", () => {
       "fetch",
       vi.fn(
         (_url: string, init: RequestInit) =>
-          new Promise((_resolve, reject) => init.signal!.addEventListener("abort", () => reject(new DOMException("aborted", "AbortError")))),
+          new Promise((_resolve, reject) =>
+            init.signal!.addEventListener("abort", () => reject(new DOMException("aborted", "AbortError"))),
+          ),
       ),
     );
     const settled = streamMessage("b1", { content: "olá" }, recorder().handlers, controller.signal).catch((e: unknown) => e);
@@ -263,7 +277,9 @@ describe("streamMessage", () => {
       "fetch",
       vi.fn(
         (_url: string, init: RequestInit) =>
-          new Promise((_resolve, reject) => init.signal!.addEventListener("abort", () => reject(new DOMException("aborted", "AbortError")))),
+          new Promise((_resolve, reject) =>
+            init.signal!.addEventListener("abort", () => reject(new DOMException("aborted", "AbortError"))),
+          ),
       ),
     );
     const settled = streamMessage("b1", { content: "olá" }, recorder().handlers).catch((e: unknown) => e);

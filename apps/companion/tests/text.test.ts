@@ -69,7 +69,11 @@ describe("replySummary", () => {
       ["Tomás", "Error: rate limit exceeded"],
       { title: "Tomás não conseguiu terminar", body: "Abre a conversa para ver o que aconteceu e pedir-lhe que continue." },
     ],
-    ["a pause", ["Inês", "Fiz uma pausa:   preciso da tua decisão."], { title: "Inês fez uma pausa", body: "preciso da tua decisão." }],
+    [
+      "a pause",
+      ["Inês", "Fiz uma pausa:   preciso da tua decisão."],
+      { title: "Inês fez uma pausa", body: "preciso da tua decisão." },
+    ],
   ] as const)("%s", (_name, args, expected) => {
     expect(replySummary(...(args as [string, string, "reply" | "followup"]))).toEqual(expected);
   });

@@ -18,7 +18,11 @@ background:radial-gradient(circle at 50% 30%, #1d1a38 0%, #0a0a12 58%, #050507 1
 
 const browser = await chromium.launch(launchOptions());
 try {
-  for (const [name, size] of [["icon-192.png", 192], ["icon-512.png", 512], ["apple-touch-icon.png", 180]]) {
+  for (const [name, size] of [
+    ["icon-192.png", 192],
+    ["icon-512.png", 512],
+    ["apple-touch-icon.png", 180],
+  ]) {
     const tab = await browser.newPage({ viewport: { width: size, height: size } });
     await tab.setContent(page(size));
     const path = new URL(`../public/icons/${name}`, import.meta.url).pathname;

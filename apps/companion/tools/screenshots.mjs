@@ -45,7 +45,10 @@ await page.waitForTimeout(800);
 await fetch(`${api}/__control/reply`, {
   method: "POST",
   headers: { "content-type": "application/json" },
-  body: JSON.stringify({ bot_id: bots[1].id, text: "Terminei a comparação: os **CTT** ficam 12 % mais baratos para encomendas até 2 kg." }),
+  body: JSON.stringify({
+    bot_id: bots[1].id,
+    text: "Terminei a comparação: os **CTT** ficam 12 % mais baratos para encomendas até 2 kg.",
+  }),
 });
 await page.getByText("respondeu").first().waitFor();
 await shot("home-toast");

@@ -15,6 +15,9 @@ export function orderShellHead(html: string): string {
   const tags = [...html.matchAll(tagPattern)].map((m) => `<${m[1]}>`);
   if (tags.length === 0) return html;
   const stripped = html.replace(tagPattern, "");
-  const ordered = [...tags].sort((a, b) => rank(a) - rank(b)).map((t) => `    ${t}`).join("\n");
+  const ordered = [...tags]
+    .sort((a, b) => rank(a) - rank(b))
+    .map((t) => `    ${t}`)
+    .join("\n");
   return stripped.replace(/\n?\s*<\/head>/, `\n${ordered}\n  </head>`);
 }

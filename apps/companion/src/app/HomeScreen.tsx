@@ -41,7 +41,10 @@ export function HomeScreen() {
 
   return (
     <div className="flex min-h-dvh flex-col">
-      <header className="mac-traffic-inset flex h-14 items-center justify-between border-b border-line px-5" data-kalvo-drag-region>
+      <header
+        className="mac-traffic-inset flex h-14 items-center justify-between border-b border-line px-5"
+        data-kalvo-drag-region
+      >
         <Lockup size="sm" />
         <div className="flex items-center gap-3">
           <span className="hidden text-[13px] text-muted sm:inline" data-selectable>
@@ -63,9 +66,7 @@ export function HomeScreen() {
       </header>
       <main className="mx-auto w-full max-w-2xl flex-1 px-5 py-10">
         <h1 className="text-[26px] font-semibold tracking-[-0.015em] text-fg">Olá, {firstName}</h1>
-        <p className="mt-1 text-[14px] text-muted">
-          {tenant?.name ? `${tenant.name} · ` : ""}A tua equipa de Zels está aqui.
-        </p>
+        <p className="mt-1 text-[14px] text-muted">{tenant?.name ? `${tenant.name} · ` : ""}A tua equipa de Zels está aqui.</p>
         <Card className="mt-8">
           <CardTitle>Equipa</CardTitle>
           {error && (

@@ -38,7 +38,11 @@ export function LoginScreen({ notice }: { notice?: string }) {
           value={password}
           onValue={setPassword}
           required
-          aside={<InternalLink to={RESET_PATH} className="text-[12.5px]">Esqueceste-te?</InternalLink>}
+          aside={
+            <InternalLink to={RESET_PATH} className="text-[12.5px]">
+              Esqueceste-te?
+            </InternalLink>
+          }
         />
         {error && <Note kind="error">{error}</Note>}
         <PrimaryButton type="submit" disabled={busy || !email.trim() || !password} className="mt-1 w-full !h-[42px]">

@@ -25,7 +25,10 @@ function RequestLink() {
   });
 
   return (
-    <AuthLayout title="Recuperar o acesso" lead="Diz-nos o teu email e enviamos-te uma ligação para escolheres uma palavra-passe nova.">
+    <AuthLayout
+      title="Recuperar o acesso"
+      lead="Diz-nos o teu email e enviamos-te uma ligação para escolheres uma palavra-passe nova."
+    >
       {sent ? (
         <Note kind="ok">Se houver uma conta com esse email, a ligação já vai a caminho. Vê a tua caixa de correio.</Note>
       ) : (

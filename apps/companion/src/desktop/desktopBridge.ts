@@ -163,7 +163,8 @@ export function listenDesktop<T = unknown>(event: string, handler: (payload: T) 
 }
 
 export const onWindowVisible = (handler: (visible: boolean) => void) => listenDesktop<boolean>("kalvo-window-visible", handler);
-export const onTrayAction = (handler: (event: TrayActionEvent) => void) => listenDesktop<TrayActionEvent>("kalvo-tray-action", handler);
+export const onTrayAction = (handler: (event: TrayActionEvent) => void) =>
+  listenDesktop<TrayActionEvent>("kalvo-tray-action", handler);
 export const onUpdate = (handler: (info: UpdateInfo) => void) => listenDesktop<UpdateInfo>("kalvo-update", handler);
 export const onTrayShow = (handler: () => void) => listenDesktop("kalvo-tray-show", () => handler());
 export const onToast = (handler: (toast: ToastPayload) => void) => listenDesktop<ToastPayload>("kalvo-toast", handler);

@@ -10,8 +10,7 @@ interface Props {
   state?: AvatarState;
 }
 
-export const avatarFace = (status: string | undefined, state: AvatarState): FaceState =>
-  status === "paused" ? "asleep" : state;
+export const avatarFace = (status: string | undefined, state: AvatarState): FaceState => (status === "paused" ? "asleep" : state);
 
 // The agent's avatar: its crystal on a disc of its colour, with a turning
 // ring while it works or thinks. A paused agent sleeps whatever is asked.

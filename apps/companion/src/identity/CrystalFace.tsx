@@ -29,7 +29,11 @@ export function CrystalFace({ seed, color, state = "idle", size = 36 }: Props) {
         </linearGradient>
       </defs>
       <g transform={`rotate(${tilt} 24 24)`}>
-        <path d="M24 4 40 15 35 41.5a2.5 2.5 0 0 1-2.4 2H15.4a2.5 2.5 0 0 1-2.4-2L8 15Z" fill={`url(#${id}g)`} opacity={state === "asleep" ? 0.55 : 1} />
+        <path
+          d="M24 4 40 15 35 41.5a2.5 2.5 0 0 1-2.4 2H15.4a2.5 2.5 0 0 1-2.4-2L8 15Z"
+          fill={`url(#${id}g)`}
+          opacity={state === "asleep" ? 0.55 : 1}
+        />
         <path d={`M24 4 ${facet - 2} 16h${28 - 2 * (facet - 18)}Z`} fill="#fff" opacity="0.3" />
         <path d="M8 15h32" stroke="#fff" strokeOpacity="0.35" strokeWidth="0.8" />
       </g>

@@ -21,7 +21,13 @@ export function ThinkingOrb({ state = "working", size = 20, theme = "dark" }: Pr
   const core = theme === "dark" ? "#0b0b12" : "#ffffff";
   const arc = theme === "dark" ? "#b3a9ff" : "#6f60f5";
   return (
-    <span role="img" aria-label={labels[state]} data-state={state} className="inline-block shrink-0" style={{ width: size, height: size }}>
+    <span
+      role="img"
+      aria-label={labels[state]}
+      data-state={state}
+      className="inline-block shrink-0"
+      style={{ width: size, height: size }}
+    >
       <svg viewBox="0 0 64 64" width={size} height={size} style={{ display: "block", overflow: "visible" }}>
         <defs>
           <radialGradient id="orb-core" cx="40%" cy="35%" r="70%">
@@ -36,12 +42,31 @@ export function ThinkingOrb({ state = "working", size = 20, theme = "dark" }: Pr
         </g>
         {(state === "working" || state === "weaving") && (
           <g className="orb-spin">
-            <circle cx="32" cy="32" r="28" fill="none" stroke={arc} strokeWidth="3.5" strokeLinecap="round" strokeDasharray="40 136" />
+            <circle
+              cx="32"
+              cy="32"
+              r="28"
+              fill="none"
+              stroke={arc}
+              strokeWidth="3.5"
+              strokeLinecap="round"
+              strokeDasharray="40 136"
+            />
           </g>
         )}
         {state === "weaving" && (
           <g className="orb-spin-slow">
-            <circle cx="32" cy="32" r="28" fill="none" stroke="#4f8dff" strokeWidth="3.5" strokeLinecap="round" strokeDasharray="22 154" strokeDashoffset="80" />
+            <circle
+              cx="32"
+              cy="32"
+              r="28"
+              fill="none"
+              stroke="#4f8dff"
+              strokeWidth="3.5"
+              strokeLinecap="round"
+              strokeDasharray="22 154"
+              strokeDashoffset="80"
+            />
           </g>
         )}
         <circle cx="32" cy="32" r="20" fill="none" stroke={core} strokeOpacity="0.25" strokeWidth="1" />

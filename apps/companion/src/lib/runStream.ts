@@ -145,7 +145,13 @@ function resumeUrl(botId: string, runId: string, after: number): string {
 // being briefly unavailable) or final (the run is unknown, the sign-in gone).
 const retryable = (status: number) => status >= 500 || status === 408 || status === 429;
 
-async function follow(botId: string, first: Response, state: RunState, on: RunStreamHandlers, signal?: AbortSignal): Promise<RunOutcome> {
+async function follow(
+  botId: string,
+  first: Response,
+  state: RunState,
+  on: RunStreamHandlers,
+  signal?: AbortSignal,
+): Promise<RunOutcome> {
   let res = first;
   let failures = 0;
   let delay = RESUME_FIRST_DELAY_MS;

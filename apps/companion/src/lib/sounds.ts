@@ -1,4 +1,11 @@
-import { dndActive, readNotifyPrefs, readSoundPrefs, type NotificationKind, type NotifyPrefs, type SoundPrefs } from "./notifyPrefs";
+import {
+  dndActive,
+  readNotifyPrefs,
+  readSoundPrefs,
+  type NotificationKind,
+  type NotifyPrefs,
+  type SoundPrefs,
+} from "./notifyPrefs";
 
 // A kind sounds at most once per KIND_GAP_MS, and all kinds together at most
 // BURST_MAX times per BURST_WINDOW_MS, so a flood of events is not a flood of tones.
@@ -11,7 +18,13 @@ export interface Played {
   at: number;
 }
 
-export function soundAllowed(sound: SoundPrefs, notify: NotifyPrefs, kind: NotificationKind, now: number, played: readonly Played[]): boolean {
+export function soundAllowed(
+  sound: SoundPrefs,
+  notify: NotifyPrefs,
+  kind: NotificationKind,
+  now: number,
+  played: readonly Played[],
+): boolean {
   if (!sound.enabled || !sound.kinds[kind] || sound.volume <= 0 || dndActive(notify, now)) return false;
   if (played.some((p) => p.kind === kind && now - p.at < KIND_GAP_MS)) return false;
   return played.filter((p) => now - p.at < BURST_WINDOW_MS).length < BURST_MAX;
@@ -19,10 +32,23 @@ export function soundAllowed(sound: SoundPrefs, notify: NotifyPrefs, kind: Notif
 
 // Each kind's tone: notes in Hz with their length in seconds.
 const tones: Record<NotificationKind, ReadonlyArray<readonly [number, number]>> = {
-  message: [[660, 0.09], [880, 0.14]],
-  question: [[740, 0.1], [988, 0.1], [740, 0.12]],
-  approval: [[523, 0.1], [784, 0.18]],
-  machine: [[587, 0.08], [587, 0.12]],
+  message: [
+    [660, 0.09],
+    [880, 0.14],
+  ],
+  question: [
+    [740, 0.1],
+    [988, 0.1],
+    [740, 0.12],
+  ],
+  approval: [
+    [523, 0.1],
+    [784, 0.18],
+  ],
+  machine: [
+    [587, 0.08],
+    [587, 0.12],
+  ],
 };
 
 let context: AudioContext | null = null;

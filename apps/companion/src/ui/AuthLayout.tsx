@@ -9,7 +9,9 @@ export function AuthLayout({ title, lead, children }: { title: ReactNode; lead?:
       <div aria-hidden="true" className="pointer-events-none absolute inset-0">
         <div
           className="absolute left-1/2 top-[-22%] h-[620px] w-[900px] -translate-x-1/2 rounded-full opacity-70 blur-3xl"
-          style={{ background: "radial-gradient(closest-side, rgb(122 108 255 / 0.22), rgb(79 141 255 / 0.08) 55%, transparent)" }}
+          style={{
+            background: "radial-gradient(closest-side, rgb(122 108 255 / 0.22), rgb(79 141 255 / 0.08) 55%, transparent)",
+          }}
         />
         <div
           className="absolute inset-0 opacity-[0.35]"

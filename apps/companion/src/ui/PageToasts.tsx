@@ -1,5 +1,5 @@
 import { AnimatePresence, domAnimation, LazyMotion, m } from "motion/react";
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { emit } from "../lib/bus";
 import { onNotice, type Notice } from "../lib/notices";
 import { ToastCard, type ToastAction } from "./ToastCard";
@@ -13,15 +13,21 @@ export function PageToasts() {
   const [toasts, setToasts] = useState<Notice[]>([]);
   const timers = useRef(new Map<string, ReturnType<typeof setTimeout>>());
 
-  const dismiss = (id: string) => {
+  const dismiss = useCallback((id: string) => {
     clearTimeout(timers.current.get(id));
     timers.current.delete(id);
     setToasts((list) => list.filter((t) => t.id !== id));
-  };
-  const arm = (id: string) => {
-    clearTimeout(timers.current.get(id));
-    timers.current.set(id, setTimeout(() => dismiss(id), SHOWN_MS));
-  };
+  }, []);
+  const arm = useCallback(
+    (id: string) => {
+      clearTimeout(timers.current.get(id));
+      timers.current.set(
+        id,
+        setTimeout(() => dismiss(id), SHOWN_MS),
+      );
+    },
+    [dismiss],
+  );
 
   useEffect(() => {
     const stop = onNotice((notice) => {
@@ -33,7 +39,7 @@ export function PageToasts() {
       stop();
       pending.forEach(clearTimeout);
     };
-  }, []);
+  }, [arm]);
 
   const act = (notice: Notice, action: ToastAction) => {
     emit("toast-action", { action, notice });
@@ -44,23 +50,23 @@ export function PageToasts() {
     <LazyMotion features={domAnimation} strict>
       <div className="pointer-events-none fixed right-4 top-[68px] z-50 flex w-[360px] max-w-[calc(100vw-2rem)] flex-col gap-2">
         <AnimatePresence initial={false}>
-        {toasts.map((t) => (
-          <m.div
-            key={t.id}
-            initial={{ opacity: 0, y: -10, scale: 0.98 }}
-            animate={{ opacity: 1, y: 0, scale: 1 }}
-            exit={{ opacity: 0, x: 24, transition: { duration: 0.16 } }}
-            transition={{ type: "spring", stiffness: 420, damping: 34 }}
-            className="pointer-events-auto"
-          >
-            <ToastCard
-              toast={t}
-              onAction={(a) => act(t, a)}
-              onDismiss={() => dismiss(t.id)}
-              onHold={(held) => (held ? clearTimeout(timers.current.get(t.id)) : arm(t.id))}
-            />
-          </m.div>
-        ))}
+          {toasts.map((t) => (
+            <m.div
+              key={t.id}
+              initial={{ opacity: 0, y: -10, scale: 0.98 }}
+              animate={{ opacity: 1, y: 0, scale: 1 }}
+              exit={{ opacity: 0, x: 24, transition: { duration: 0.16 } }}
+              transition={{ type: "spring", stiffness: 420, damping: 34 }}
+              className="pointer-events-auto"
+            >
+              <ToastCard
+                toast={t}
+                onAction={(a) => act(t, a)}
+                onDismiss={() => dismiss(t.id)}
+                onHold={(held) => (held ? clearTimeout(timers.current.get(t.id)) : arm(t.id))}
+              />
+            </m.div>
+          ))}
         </AnimatePresence>
       </div>
     </LazyMotion>

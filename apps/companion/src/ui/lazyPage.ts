@@ -1,4 +1,4 @@
-import { lazy, type ComponentType } from "react";
+import { lazy, type FunctionComponent, type LazyExoticComponent } from "react";
 import { readText, writeText } from "../lib/storage";
 
 export const CHUNK_RELOAD_KEY = "kalvo_chunk_reload";
@@ -15,13 +15,14 @@ function lastReload(): number | null {
   return readText(CHUNK_RELOAD_KEY, "session") !== null && Number.isFinite(value) ? value : null;
 }
 
-type AnyComponent = ComponentType<any>;
-
-export function lazyPage<M extends Record<string, unknown>, K extends keyof M & string>(loader: () => Promise<M>, name: K) {
+export function lazyPage<K extends string, P extends object>(
+  loader: () => Promise<{ [key in K]: FunctionComponent<P> }>,
+  name: K,
+): LazyExoticComponent<FunctionComponent<P>> {
   return lazy(async () => {
     try {
       const module = await loader();
-      return { default: module[name] as AnyComponent };
+      return { default: module[name] };
     } catch (error) {
       const now = Date.now();
       if (shouldReloadForChunk(now, lastReload(), navigator.onLine !== false)) {
