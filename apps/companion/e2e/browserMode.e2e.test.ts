@@ -40,6 +40,22 @@ describe("an ordinary browser (no host object)", () => {
     expect(await s.page.evaluate(() => document.documentElement.className)).toBe("tray");
   });
 
+  it("a lost page chunk reloads the window once, then gives up", async () => {
+    const page = s.page;
+    const shell = await (await fetch(`${WEB}/`)).text();
+    // what a server answers for a file that a newer build no longer has
+    await page.route(/\/assets\/ToastPanel-[\w-]{8}\.js$/, (route) =>
+      route.fulfill({ status: 200, contentType: "text/html", body: shell }),
+    );
+    let loads = 0;
+    page.on("load", () => (loads += 1));
+    await page.goto(`${WEB}/index.html?toast`);
+    await expect.poll(() => loads, { timeout: 5000 }).toBe(2);
+    await page.waitForTimeout(1000);
+    expect(loads).toBe(2);
+    expect(Number(await page.evaluate(() => sessionStorage.getItem("kalvo_chunk_reload")))).toBeGreaterThan(0);
+  });
+
   it("serves the page shell with the four shared chunks preloaded and nothing inline", async () => {
     const html = await (await fetch(`${WEB}/`)).text();
     const preloads = [...html.matchAll(/rel="modulepreload"[^>]*href="\/assets\/([^"]+)-[\w-]{8}\.js"/g)].map((m) => m[1]);
