@@ -18,9 +18,13 @@
 import codecs, os, random, signal, sys, time
 
 
+# A reader that stopped early closes the pipe; the plan carries on regardless.
 def write(fd, data):
-    while data:
-        data = data[os.write(fd, data):]
+    try:
+        while data:
+            data = data[os.write(fd, data):]
+    except BrokenPipeError:
+        pass
 
 
 def main():
