@@ -92,6 +92,8 @@ describe("failurePattern", () => {
     ["Internal Server Error", true],
     ["Terminei o relatório", false],
     ["Não há erros no código", false],
+    ["Corrigi o timeout do checkout", false],
+    ["Falha ao publicar o site", true],
   ])("%s → %s", (text, expected) => {
     expect(failurePattern.test(text)).toBe(expected);
   });

@@ -67,9 +67,10 @@ export function plainSummary(text: string, limit = 180): string {
   return shortenText(markdownToPlain(text), limit);
 }
 
-// Texts that read as a failure of the agent rather than a reply.
+// Texts that read as a failure of the agent rather than a reply: they open
+// with the error itself, so a reply that merely mentions one is not caught.
 export const failurePattern =
-  /^(?:erro|error)\b|^(?:ocorreu|houve) um erro|\b(?:internal server error|rate limit|timed? ?out|timeout|exception|traceback)\b/i;
+  /^(?:erro|error|falha|failed|exception|traceback)\b|^(?:ocorreu|houve) um erro|^(?:internal server error|rate limit|(?:request )?timed? ?out)\b/i;
 
 export interface ReplySummary {
   title: string;
