@@ -47,8 +47,6 @@ CommandResult agent_start(const AppHandle& app, AgentState& agent);
 // Hands the line to the engine's ordered writer and answers through the responder once it
 // is written (or the write failed), so a full pipe never holds the event loop.
 void agent_send(const AppHandle& app, AgentState& agent, const std::string& line, fw::Responder responder);
-// Transitional: the same, waiting on the calling thread for the answer.
-CommandResult agent_send(const AppHandle& app, AgentState& agent, const std::string& line);
 CommandResult agent_stop(const AppHandle& app, AgentState& agent);
 CommandResult engine_health(const AppHandle& app);
 // Kills and reaps the recorded engine; nothing when none runs or the lock is poisoned.

@@ -143,11 +143,6 @@ const std::map<std::string, Body, std::less<>>& main_commands() {
        }},
       {"toast_hide", [](const AppHandle& app, Call&) { return toast_hide(app); }},
       {"agent_start", [](const AppHandle& app, Call&) { return agent_start(app, app->state<AgentState>()); }},
-      {"agent_send",
-       [](const AppHandle& app, Call& call) -> CommandResult {
-         KALVO_ARG(line, (required<std::string>(call, "line", text)));
-         return agent_send(app, app->state<AgentState>(), line);
-       }},
       {"agent_stop", [](const AppHandle& app, Call&) { return agent_stop(app, app->state<AgentState>()); }},
       {"engine_health", [](const AppHandle& app, Call&) { return engine_health(app); }},
   };
@@ -155,6 +150,20 @@ const std::map<std::string, Body, std::less<>>& main_commands() {
 }
 
 #undef KALVO_ARG
+
+// Main-thread commands that answer through the responder once their work ends, so a body
+// that waits (a full pipe) never holds the event loop.
+const std::map<std::string, std::function<void(const AppHandle&, Call&)>, std::less<>>& deferred_commands() {
+  static const std::map<std::string, std::function<void(const AppHandle&, Call&)>, std::less<>> commands{
+      {"agent_send",
+       [](const AppHandle& app, Call& call) {
+         auto line = required<std::string>(call, "line", text);
+         if (auto* r = std::get_if<Rejection>(&line)) return call.responder.reject(r->text);
+         agent_send(app, app->state<AgentState>(), std::get<std::string>(line), call.responder);
+       }},
+  };
+  return commands;
+}
 
 // Commands whose bodies run on the runtime and answer when their task ends.
 const std::map<std::string, std::function<void(const AppHandle&, const fw::Responder&)>, std::less<>>&
@@ -182,6 +191,11 @@ bool dispatch_command(const fw::AppHandle& app, fw::Invocation& call) {
     answer(call, it->second(app, call));
     return true;
   }
+  const auto& deferred = deferred_commands();
+  if (auto it = deferred.find(call.name); it != deferred.end()) {
+    it->second(app, call);
+    return true;
+  }
   const auto& runtime = runtime_commands();
   if (auto it = runtime.find(call.name); it != runtime.end()) {
     app->spawn([app, body = it->second, responder = call.responder] { body(app, responder); });
@@ -194,6 +208,7 @@ const std::vector<std::string>& command_names() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> all;
     for (const auto& [name, _] : main_commands()) all.push_back(name);
+    for (const auto& [name, _] : deferred_commands()) all.push_back(name);
     for (const auto& [name, _] : runtime_commands()) all.push_back(name);
     return all;
   }();

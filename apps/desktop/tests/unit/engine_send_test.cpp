@@ -32,7 +32,6 @@ TEST_F(EngineSend, WritesEachMessageAsExactlyOneLine) {
 
 TEST_F(EngineSend, ASendWithoutAnEngineIsRejected) {
   EXPECT_EQ(send("hello"), rejected("o agente não está a correr"));
-  EXPECT_EQ(outcome(agent_send(handle_, agent(), "hello")), rejected("o agente não está a correr"));
   ASSERT_EQ(outcome(start("exit:0")), Json());
   ASSERT_TRUE(wait_exits(1));
   EXPECT_EQ(send("hello"), rejected("o agente não está a correr"));

@@ -1,7 +1,6 @@
 // The engine commands: start, send, stop.
 #include <atomic>
 #include <cstdlib>
-#include <future>
 #include <system_error>
 #include <thread>
 
@@ -78,17 +77,6 @@ void agent_send(const AppHandle&, AgentState& agent, const std::string& line, fw
       });
   }
   if (refusal) responder.reject(refusal);
-}
-
-// Transitional: waits for the writer's answer, which holds the event loop while the pipe is
-// full. Goes once the dispatcher answers agent_send through its responder.
-CommandResult agent_send(const AppHandle& app, AgentState& agent, const std::string& line) {
-  auto answer = std::make_shared<std::promise<CommandResult>>();
-  auto result = answer->get_future();
-  agent_send(app, agent, line, fw::Responder([answer](bool ok, Json value) {
-               answer->set_value(ok ? CommandResult(std::move(value)) : Rejection{value.get<std::string>()});
-             }));
-  return result.get();
 }
 
 void stop_agent(AgentState& agent) {
