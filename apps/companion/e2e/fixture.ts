@@ -1,5 +1,5 @@
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, beforeEach } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, expect } from "vitest";
 import { launchOptions } from "./browser.mjs";
 import { control, DEMO_EMAIL, DEMO_PASSWORD, WEB } from "./env";
 import { keepOffline } from "./offline.mjs";
@@ -8,6 +8,8 @@ import { simulatedHostScript } from "./simulatedHost";
 export interface Session {
   context: BrowserContext;
   page: Page;
+  // uncaught exceptions of the page: every test ends with none
+  errors: string[];
 }
 
 // One browser per file, a fresh context (storage, service workers) per test,
@@ -28,9 +30,12 @@ export function useBrowser(options: { desktop: boolean }) {
     await keepOffline(session.context);
     if (options.desktop) await session.context.addInitScript({ content: simulatedHostScript() });
     session.page = await session.context.newPage();
+    session.errors = [];
+    session.page.on("pageerror", (error) => session.errors.push(error.message));
   });
   afterEach(async () => {
     await session.context?.close();
+    expect(session.errors).toEqual([]);
   });
   return session;
 }
