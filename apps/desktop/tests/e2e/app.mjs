@@ -1,0 +1,64 @@
+// The real app driven through WebKitWebDriver: one session per launch, window handles by label.
+import { kalvoBinary, freePort, waitFor } from './desktop.mjs';
+import { Session, startDriver } from './webdriver.mjs';
+
+const LABELS = { '?tray=1': 'tray', '?toast=1': 'toast', '?quick=1': 'quick', '': 'main' };
+
+export function labelOf(url) {
+  const parsed = new URL(url);
+  if (parsed.protocol !== 'kalvo:' || parsed.host !== 'localhost' || parsed.pathname !== '/index.html') return null;
+  return LABELS[parsed.search] ?? null;
+}
+
+export async function startApp(desktop, { args = [] } = {}) {
+  const port = await freePort();
+  const driver = await startDriver({ port, spawn: (command, argv) => desktop.spawn(command, argv) });
+  let session;
+  try {
+    session = await Session.create(driver.base, {
+      'webkitgtk:browserOptions': { binary: kalvoBinary, args: ['--automation', ...args] },
+    });
+  } catch (error) {
+    driver.child.kill('SIGKILL');
+    throw new Error(`no WebDriver session: ${error.message}\n${driver.log()}`);
+  }
+  const app = {
+    session,
+    driver,
+    handles: {},
+    // Window handles by label, once the four pages are there.
+    async windows() {
+      await waitFor('the four windows', async () => {
+        const handles = await session.handles();
+        const found = {};
+        for (const handle of handles) {
+          await session.switchTo(handle);
+          const label = labelOf(await session.url());
+          if (label) found[label] = handle;
+        }
+        app.handles = found;
+        return Object.keys(found).length === 4;
+      });
+      return app.handles;
+    },
+    async in(label) {
+      if (!app.handles[label]) await app.windows();
+      await session.switchTo(app.handles[label]);
+    },
+    // Calls a command through the page's host object: {ok} or {err}.
+    async invoke(label, cmd, args) {
+      await app.in(label);
+      return session.executeAsync(
+        `const [cmd, args, done] = arguments;
+         window.__KALVO__.invoke(cmd, args).then((ok) => done({ ok: ok === undefined ? null : ok }), (err) => done({ err }));`,
+        [cmd, args ?? {}],
+      );
+    },
+    async stop() {
+      await session.delete();
+      driver.child.kill('SIGKILL');
+      await driver.child.exited;
+    },
+  };
+  return app;
+}
