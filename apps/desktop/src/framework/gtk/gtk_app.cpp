@@ -11,6 +11,7 @@
 #include "monitors.hpp"
 #include "page_reply.hpp"
 #include "page_rules.hpp"
+#include "bench_marks.hpp"
 #include "web_context.hpp"
 
 namespace kalvo::fw::gtk {
@@ -108,6 +109,7 @@ WindowHooks GtkApp::make_hooks() {
 // the message carries the token that only that frame's channel adds.
 void GtkApp::on_page_call(const std::string& label, WebKitWebView* view, JSCValue* value,
                           WebKitScriptMessageReply* reply) {
+  if (label == "main") bench_mark("first-call");
   JSCContext* js = jsc_value_get_context(value);
   const char* uri = webkit_web_view_get_uri(view);
   std::optional<Json> message = message_json(value);

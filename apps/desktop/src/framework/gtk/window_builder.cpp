@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backdrop.hpp"
+#include "bench_marks.hpp"
 #include "navigation_policy.hpp"
 #include "page_rules.hpp"
 #include "x11_hints.hpp"
@@ -104,6 +105,7 @@ void connect_signals(GtkWidget* window, WebKitWebView* view, WebKitUserContentMa
                    wire);
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      if (event == WEBKIT_LOAD_STARTED) wiring(data).hooks->load_started(wiring(data).label);
+                     if (event == WEBKIT_LOAD_FINISHED && wiring(data).label == "main") bench_mark("loaded");
                    }),
                    wire);
   g_signal_connect(view, "create",
