@@ -1,6 +1,8 @@
 // A foreign page never reaches the shell: not as a frame inside an app page, not as a
 // top-level page of an app window.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import http from 'node:http';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -51,6 +53,20 @@ function foreignServer() {
   );
 }
 
+// The desktop's default web browser, as the link opener finds it: it writes down what it opens.
+function installFakeBrowser(desktop) {
+  const apps = path.join(desktop.dirs.data, 'applications');
+  fs.mkdirSync(apps, { recursive: true });
+  desktop.opened = path.join(desktop.base, 'opened.txt');
+  fs.writeFileSync(
+    path.join(apps, 'kalvo-e2e-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Browser\nMimeType=x-scheme-handler/http;\nExec=sh -c 'echo "$1" >> ${desktop.opened}' sh %u\n`,
+  );
+  fs.writeFileSync(path.join(desktop.dirs.config, 'mimeapps.list'), '[Default Applications]\nx-scheme-handler/http=kalvo-e2e-browser.desktop\n');
+}
+
+const openedUrls = (desktop) => (fs.existsSync(desktop.opened) ? fs.readFileSync(desktop.opened, 'utf8').split('\n').filter(Boolean) : []);
+
 describe('foreign pages and the shell', () => {
   let desktop;
   let app;
@@ -60,6 +76,7 @@ describe('foreign pages and the shell', () => {
   before(async () => {
     foreign = await foreignServer();
     desktop = await startDesktop({ name: 'security' });
+    installFakeBrowser(desktop);
     app = await startApp(desktop);
     await app.windows();
   });
@@ -97,6 +114,18 @@ describe('foreign pages and the shell', () => {
     assert.equal(await app.session.url(), 'kalvo://localhost/index.html');
     assert.deepEqual(foreign.reports, [], 'the foreign page never ran');
     assert.equal((await app.invoke('main', 'desktop_info')).ok.version, '0.1.0');
+  });
+
+  test('a click on a foreign link leaves the page in place and opens the address in the browser', async () => {
+    await app.in('main');
+    const address = `${foreign.origin}/linked.html`;
+    await app.session.execute(
+      `const a = document.createElement('a'); a.href = arguments[0]; document.body.appendChild(a); a.click();`,
+      [address],
+    );
+    await waitFor('the browser to open the link', () => openedUrls(desktop).includes(address));
+    assert.equal(await app.session.url(), 'kalvo://localhost/index.html');
+    assert.deepEqual(foreign.reports, []);
   });
 
   test('a page cannot open a window of its own', async () => {
