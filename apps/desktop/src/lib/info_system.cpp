@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../tray/unicode_text.hpp"
+#include "../framework/utf8.hpp"
 #include "commands.hpp"
 
 extern char** environ;
@@ -22,7 +22,7 @@ namespace {
 
 // Output cleaned the way run_capture cleans it: nothing for blank text.
 std::optional<std::string> cleaned(std::string_view raw) {
-  std::string text = trim_white_space(decode_utf8_lossy(raw));
+  std::string text = std::string(trim_unicode_whitespace(lossy_utf8(raw)));
   if (text.empty()) return std::nullopt;
   return text;
 }
@@ -41,7 +41,7 @@ void for_each_entry(std::string_view text, char separator, F&& visit) {
   for (std::string line; std::getline(lines, line);) {
     const size_t at = line.find(separator);
     if (at == std::string::npos) continue;
-    if (visit(trim_white_space(std::string_view(line).substr(0, at)), std::string_view(line).substr(at + 1))) return;
+    if (visit(std::string(trim_unicode_whitespace(std::string_view(line).substr(0, at))), std::string_view(line).substr(at + 1))) return;
   }
 }
 
@@ -144,7 +144,7 @@ std::optional<std::string> os_release_version(std::string_view os_release) {
   std::optional<std::string> version;
   for_each_entry(os_release, '=', [&](const std::string& key, std::string_view value) {
     if (key != "VERSION_ID") return false;
-    version = cleaned(unquote(trim_white_space(value)));
+    version = cleaned(unquote(std::string(trim_unicode_whitespace(value))));
     return true;
   });
   return version;
@@ -164,9 +164,9 @@ std::optional<uint64_t> meminfo_total_mb(std::string_view meminfo) {
   std::optional<uint64_t> total;
   for_each_entry(meminfo, ':', [&](const std::string& key, std::string_view value) {
     if (key != "MemTotal") return false;
-    std::string amount = trim_white_space(value);
+    std::string amount = std::string(trim_unicode_whitespace(value));
     if (amount.ends_with(" kB")) {
-      if (auto kib = parse_u64(trim_white_space(std::string_view(amount).substr(0, amount.size() - 3))))
+      if (auto kib = parse_u64(std::string(trim_unicode_whitespace(std::string_view(amount).substr(0, amount.size() - 3)))))
         total = *kib >> 10;
     }
     return true;

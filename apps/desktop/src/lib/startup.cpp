@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -15,6 +14,7 @@
 #include "commands.hpp"
 #include "dispatcher.hpp"
 #include "engine/agent_state.hpp"
+#include "engine/sigpipe.hpp"
 #include "main_window.hpp"
 #include "setup.hpp"
 #include "states.hpp"
@@ -76,7 +76,7 @@ bool make_context_on_thread(const std::function<fw::Context()>& make_context, fw
 
 int run_with(fw::Backend& backend, const std::vector<std::string>& args, const std::function<fw::Context()>& make_context) {
   // A dead engine must give an error text on write, not end the app.
-  std::signal(SIGPIPE, SIG_IGN);
+  ignore_sigpipe();
 
   std::shared_ptr<fw::SingleInstance> instance;
   fw::Handlers handlers;

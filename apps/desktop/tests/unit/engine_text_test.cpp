@@ -1,8 +1,8 @@
 // UTF-8 and system error texts used by the engine relay.
 #include <gtest/gtest.h>
 
-#include "lib/engine/os_error.hpp"
-#include "lib/engine/utf8.hpp"
+#include "framework/os_error.hpp"
+#include "framework/utf8.hpp"
 
 namespace kalvo {
 namespace {

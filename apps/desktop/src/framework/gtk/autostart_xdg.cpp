@@ -8,13 +8,12 @@
 #include <filesystem>
 #include <utility>
 
+#include "../os_error.hpp"
 #include "desktop_entry.hpp"
 #include "facilities_gtk.hpp"
 
 namespace kalvo::fw::gtk {
 namespace {
-
-std::string os_error(int code) { return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"; }
 
 // $XDG_CONFIG_HOME/autostart, ~/.config/autostart when unset (GLib reads the variable).
 std::string entry_path(const std::string& identifier) {
@@ -48,10 +47,10 @@ class Fd {
 Status write_atomically(const std::string& path, const std::string& text) {
   std::string temp = path + ".tmp-" + std::to_string(getpid());
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (fd.get() < 0) return os_error(errno);
+  if (fd.get() < 0) return os_error_text(errno);
   auto fail = [&](int code) {
     ::unlink(temp.c_str());
-    return os_error(code);
+    return os_error_text(code);
   };
   // The mode is exact whatever the umask.
   if (::fchmod(fd.get(), 0644) != 0) return fail(errno);
@@ -72,14 +71,14 @@ Status write_atomically(const std::string& path, const std::string& text) {
 Status set_autostart(const std::string& identifier, const std::string& name, bool enabled) {
   std::string path = entry_path(identifier);
   if (!enabled) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return os_error(errno);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return os_error_text(errno);
     return std::nullopt;
   }
   auto exe = executable_path();
-  if (auto* code = std::get_if<int>(&exe)) return os_error(*code);
+  if (auto* code = std::get_if<int>(&exe)) return os_error_text(*code);
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  if (error) return os_error(error.value());
+  if (error) return os_error_text(error.value());
   return write_atomically(path, autostart_entry_text(name, std::get<std::string>(exe)));
 }
 
@@ -90,7 +89,7 @@ std::variant<bool, std::string> autostart_enabled(const std::string& identifier)
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return false;
-    return os_error(errno);
+    return os_error_text(errno);
   }
   GKeyFile* file = g_key_file_new();
   GError* error = nullptr;

@@ -8,7 +8,7 @@
 #include "agent_state.hpp"
 #include "engine_path.hpp"
 #include "line_rules.hpp"
-#include "os_error.hpp"
+#include "../../framework/os_error.hpp"
 #include "spawn.hpp"
 #include "stdout_reader.hpp"
 

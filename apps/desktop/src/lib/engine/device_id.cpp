@@ -6,7 +6,7 @@
 #include "engine_health.hpp"
 #include "engine_path.hpp"
 #include "unique_fd.hpp"
-#include "utf8.hpp"
+#include "../../framework/utf8.hpp"
 
 namespace kalvo {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "../commands.hpp"
 #include "engine_path.hpp"
-#include "os_error.hpp"
+#include "../../framework/os_error.hpp"
 #include "spawn.hpp"
-#include "utf8.hpp"
+#include "../../framework/utf8.hpp"
 
 namespace kalvo {
 namespace {
