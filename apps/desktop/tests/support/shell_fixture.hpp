@@ -19,6 +19,18 @@ inline std::shared_ptr<fw::fake::FakeApp> make_shell_app(std::vector<std::string
   return app;
 }
 
+// The same with the four windows, all hidden.
+inline std::shared_ptr<fw::fake::FakeApp> app_with_windows() {
+  auto app = make_shell_app();
+  for (const char* label : {"main", "tray", "toast", "quick"}) {
+    fw::WindowDef def;
+    def.label = label;
+    def.visible = false;
+    app->create_window(def);
+  }
+  return app;
+}
+
 // Calls a command through the dispatcher and captures its one answer.
 struct Answer {
   bool found = false;

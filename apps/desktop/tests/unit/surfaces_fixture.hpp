@@ -11,17 +11,6 @@
 
 namespace kalvo::test {
 
-inline std::shared_ptr<fw::fake::FakeApp> app_with_windows() {
-  auto app = make_shell_app();
-  for (const char* label : {"main", "tray", "toast", "quick"}) {
-    fw::WindowDef def;
-    def.label = label;
-    def.visible = false;
-    app->create_window(def);
-  }
-  return app;
-}
-
 // A fake icon in TrayState as the set-up step leaves it, over the given base image.
 inline std::shared_ptr<fw::fake::FakeTray::Record> install_tray(const std::shared_ptr<fw::fake::FakeApp>& app,
                                                                 fw::RgbaImage base, bool autostart = false) {

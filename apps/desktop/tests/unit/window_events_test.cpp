@@ -11,17 +11,6 @@ using Kind = fw::WindowEvent::Kind;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-std::shared_ptr<fw::fake::FakeApp> app_with_windows() {
-  auto app = make_shell_app();
-  for (const char* label : {"main", "tray", "toast", "quick"}) {
-    fw::WindowDef def;
-    def.label = label;
-    def.visible = false;
-    app->create_window(def);
-  }
-  return app;
-}
-
 fw::WindowEvent send(const std::shared_ptr<fw::fake::FakeApp>& app, const char* label, Kind kind) {
   fw::WindowEvent event{label, kind};
   fw::AppHandle handle = app;
