@@ -83,6 +83,10 @@ export async function startService(settings, { log = (line) => console.log(line)
     }
   });
 
+  // Idle keep-alive sockets outlive the clients' own keep-alive, so a client never reuses a
+  // socket at the moment the server closes it (a slow machine otherwise loses requests).
+  apiServer.keepAliveTimeout = 65_000;
+  apiServer.headersTimeout = 66_000;
   apiServer.on('upgrade', (req, socket, head) => {
     const url = new URL(req.url, 'http://api.invalid');
     const refuse = (status, text) => {
