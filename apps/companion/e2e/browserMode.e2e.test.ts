@@ -54,6 +54,9 @@ describe("an ordinary browser (no host object)", () => {
     await page.waitForTimeout(1000);
     expect(loads).toBe(2);
     expect(Number(await page.evaluate(() => sessionStorage.getItem("kalvo_chunk_reload")))).toBeGreaterThan(0);
+    // Giving up is the one failure a small window has no boundary for: the lost chunk itself.
+    expect(s.errors).toEqual([expect.stringMatching(/ToastPanel-[\w-]{8}\.js/)]);
+    s.errors = [];
   });
 
   it("serves the page shell with the four shared chunks preloaded and nothing inline", async () => {
