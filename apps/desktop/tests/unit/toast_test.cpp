@@ -94,6 +94,13 @@ TEST_F(ShowToast, FallsBackToASystemNotificationAndStillRecordsTheAgent) {
   }
 }
 
+TEST_F(ShowToast, AToastWindowThePagesCannotBeToldAboutFallsBackToASystemNotification) {
+  app->emit_failure = "window gone";
+  show_toast(app, "Título", "Corpo", std::string("a1"), Json(nullptr));
+  EXPECT_EQ(app->notifications(), (std::vector<std::pair<std::string, std::string>>{{"Título", "Corpo"}}));
+  EXPECT_EQ(last()->bot_id, "a1");
+}
+
 TEST_F(ShowToast, AToastWithoutAnAgentKeepsTheEarlierRecordAndTheLatestAgentWins) {
   show_toast(app, "1", "", std::string("A"), Json(nullptr));
   show_toast(app, "2", "", std::string("B"), Json(nullptr));

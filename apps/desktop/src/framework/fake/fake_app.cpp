@@ -125,11 +125,13 @@ std::variant<std::shared_ptr<Window>, std::string> FakeApp::create_window(const 
 }
 
 Status FakeApp::emit(const std::string& event, const Json& payload) {
+  if (!emit_failure.empty()) return emit_failure;
   std::lock_guard lock(*mutex_);
   events_.push_back({"", event, payload});
   return std::nullopt;
 }
 Status FakeApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
+  if (!emit_failure.empty()) return emit_failure;
   std::lock_guard lock(*mutex_);
   events_.push_back({label, event, payload});
   return std::nullopt;

@@ -111,6 +111,7 @@ class FakeApp : public App {
   std::string tray_failure;               // create_tray fails with this text
   std::string shortcut_failure;
   std::string notification_failure;
+  std::string emit_failure;  // every emit fails with this text
   std::optional<std::string> autostart_failure;
   bool exit_deliverable = true;
   bool autostart_on = false;
