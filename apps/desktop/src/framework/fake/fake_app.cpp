@@ -2,64 +2,40 @@
 
 namespace kalvo::fw::fake {
 
-Status FakeWindow::change(const std::string& op) {
+Status FakeWindow::change(const std::string& op, const std::function<void(FakeWindowState&)>& effect) {
   std::lock_guard lock(*mutex_);
   if (s_->closed) return "window closed";
   if (!s_->fail_with.empty()) return s_->fail_with;
   s_->ops.push_back(op);
+  if (effect) effect(*s_);
   return std::nullopt;
 }
 
 Status FakeWindow::show() {
-  if (auto e = change("show")) return e;
-  std::lock_guard lock(*mutex_);
-  s_->visible = true;
-  return std::nullopt;
+  return change("show", [](FakeWindowState& s) { s.visible = true; });
 }
 Status FakeWindow::hide() {
-  if (auto e = change("hide")) return e;
-  std::lock_guard lock(*mutex_);
-  s_->visible = false;
-  s_->focused = false;
-  return std::nullopt;
+  return change("hide", [](FakeWindowState& s) { s.visible = s.focused = false; });
 }
 Status FakeWindow::set_focus() {
-  if (auto e = change("focus")) return e;
-  std::lock_guard lock(*mutex_);
-  s_->focused = true;
-  return std::nullopt;
+  return change("focus", [](FakeWindowState& s) { s.focused = true; });
 }
 Status FakeWindow::unminimize() {
-  if (auto e = change("unminimize")) return e;
-  std::lock_guard lock(*mutex_);
-  s_->minimized = false;
-  return std::nullopt;
+  return change("unminimize", [](FakeWindowState& s) { s.minimized = false; });
 }
 Status FakeWindow::set_size(LogicalSize size) {
-  if (auto e = change("size")) return e;
-  std::lock_guard lock(*mutex_);
-  s_->size = size;
-  return std::nullopt;
+  return change("size", [size](FakeWindowState& s) { s.size = size; });
 }
 Status FakeWindow::set_position(PhysicalPosition position) {
-  if (auto e = change("position")) return e;
-  std::lock_guard lock(*mutex_);
-  s_->position = position;
-  return std::nullopt;
+  return change("position", [position](FakeWindowState& s) { s.position = position; });
 }
 Status FakeWindow::center() { return change("center"); }
 Status FakeWindow::close() {
-  if (auto e = change("close")) return e;
-  std::lock_guard lock(*mutex_);
-  s_->closed = true;
-  s_->visible = false;
-  return std::nullopt;
+  return change("close", [](FakeWindowState& s) { s.closed = true, s.visible = false; });
 }
 Status FakeWindow::set_window_buttons_visible(bool visible) {
-  if (auto e = change(visible ? "buttons-shown" : "buttons-hidden")) return e;
-  std::lock_guard lock(*mutex_);
-  s_->buttons_visible = visible;
-  return std::nullopt;
+  return change(visible ? "buttons-shown" : "buttons-hidden",
+                [visible](FakeWindowState& s) { s.buttons_visible = visible; });
 }
 Status FakeWindow::start_dragging() { return change("drag"); }
 Status FakeWindow::toggle_maximize() { return change("toggle-maximize"); }

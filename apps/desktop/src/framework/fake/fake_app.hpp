@@ -1,6 +1,7 @@
 #pragma once
 // A backend for unit tests: records every window operation, event, tray and notification it
 // is given, answers queries from values the test sets, and runs "main-thread" work inline.
+#include <functional>
 #include <map>
 #include <set>
 #include <mutex>
@@ -49,7 +50,7 @@ class FakeWindow : public Window {
   std::optional<PhysicalSize> outer_size() const override;
 
  private:
-  Status change(const std::string& op);
+  Status change(const std::string& op, const std::function<void(FakeWindowState&)>& effect = {});
   std::string label_;
   std::shared_ptr<std::mutex> mutex_;
   std::shared_ptr<FakeWindowState> s_;
