@@ -1,5 +1,5 @@
 // The real app driven through WebKitWebDriver: one session per launch, window handles by label.
-import { kalvoBinary, freePort, waitFor } from './desktop.mjs';
+import { childrenOf, kalvoBinary, freePort, waitFor } from './desktop.mjs';
 import { Session, startDriver } from './webdriver.mjs';
 
 const LABELS = { '?tray=1': 'tray', '?toast=1': 'toast', '?quick=1': 'quick', '': 'main' };
@@ -10,9 +10,10 @@ export function labelOf(url) {
   return LABELS[parsed.search] ?? null;
 }
 
-export async function startApp(desktop, { args = [] } = {}) {
+// `env` adds to the app's environment (the driver passes its own on to the app).
+export async function startApp(desktop, { args = [], env = {} } = {}) {
   const port = await freePort();
-  const driver = await startDriver({ port, spawn: (command, argv) => desktop.spawn(command, argv) });
+  const driver = await startDriver({ port, spawn: (command, argv) => desktop.spawn(command, argv, env) });
   let session;
   try {
     session = await Session.create(driver.base, {
@@ -53,6 +54,10 @@ export async function startApp(desktop, { args = [] } = {}) {
          window.__KALVO__.invoke(cmd, args).then((ok) => done({ ok: ok === undefined ? null : ok }), (err) => done({ err }));`,
         [cmd, args ?? {}],
       );
+    },
+    // The app's process: the driver's child running the binary.
+    pid() {
+      return childrenOf(driver.child.pid).find((p) => p.cmdline[0] === kalvoBinary && p.state !== 'Z')?.pid ?? null;
     },
     async stop() {
       await session.delete();

@@ -1,5 +1,6 @@
-// The desktop the end-to-end tests run on: Xvfb, openbox (no key bindings), xcompmgr and a
-// session bus, with HOME and the XDG directories in a fresh folder. The app's single-instance
+// The desktop the end-to-end tests run on: Xvfb, openbox (no key bindings unless asked for its
+// stock ones), xcompmgr and a session bus, with HOME and the XDG directories in a fresh folder,
+// and on demand a tray host (trayer for XEmbed, xfce4-panel for StatusNotifierItem) and dunst. The app's single-instance
 // socket lives in /tmp at a fixed path, so when the system allows it every process of the
 // app runs in a private mount namespace whose /tmp is a folder of this run: parallel runs,
 // and other instances on the machine, never meet.
@@ -12,7 +13,9 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '../../../..');
-export const kalvoBinary = process.env.KALVO_BIN ?? path.join(repoRoot, 'build/desktop/kalvo');
+// KALVO_BIN is the engine's own variable: the app reads it, so the app binary is overridden apart.
+export const kalvoBinary = process.env.KALVO_APP_BINARY ?? path.join(repoRoot, 'build/desktop/kalvo');
+export const standInEngine = path.join(repoRoot, 'dev/engine/bin/kalvo');
 export const IDENTIFIER = 'app.kalvo.desktop';
 
 export async function waitFor(what, probe, { timeout = 15000, interval = 100 } = {}) {
@@ -47,9 +50,9 @@ export function run(command, args, options = {}) {
   });
 }
 
-async function startXvfb(env) {
+async function startXvfb(env, screen) {
   const [readFd, writeFd] = [3, 3];
-  const child = spawn('Xvfb', ['-displayfd', String(writeFd), '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+  const child = spawn('Xvfb', ['-displayfd', String(writeFd), '-screen', '0', `${screen}x24`, '-nolisten', 'tcp'], {
     env,
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
@@ -72,9 +75,12 @@ async function privateTmp(folder) {
     '--',
     'sh',
     '-c',
-    'mount --bind "$1" /tmp && echo ready && exec sleep 1000000',
+    // A checkout that itself lives under /tmp stays where it is inside the private /tmp.
+    'if [ -n "$2" ]; then mkdir -p "$1/$2" && mount --bind "/tmp/$2" "$1/$2" || exit 1; fi; ' +
+      'mount --rbind "$1" /tmp && echo ready && exec sleep 1000000',
     'sh',
     folder,
+    repoRoot.startsWith('/tmp/') ? path.relative('/tmp', repoRoot) : '',
   ]);
   const ready = await Promise.race([
     waitFor('the private /tmp', () => holder.output.includes('ready'), { timeout: 5000 }).then(() => true),
@@ -87,7 +93,11 @@ async function privateTmp(folder) {
   return holder;
 }
 
-export async function startDesktop({ name = 'run' } = {}) {
+const TRAYER_ARGS = ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '100', '--height', '28'];
+
+// `screen` is WIDTHxHEIGHT; `openbox` is 'bare' (no key bindings), 'stock' (its own Alt+Space
+// binding kept) or null; `tray` is null, 'trayer' or 'xfce4-panel'; `notifications` starts dunst.
+export async function startDesktop({ name = 'run', screen = '1920x1080', openbox = 'bare', tray = null, notifications = false } = {}) {
   const base = fs.mkdtempSync(path.join('/var/tmp', `kalvo-e2e-${name}-`));
   const dirs = Object.fromEntries(
     ['home', 'data', 'cache', 'config', 'runtime', 'tmp'].map((d) => [d, path.join(base, d)]),
@@ -105,6 +115,7 @@ export async function startDesktop({ name = 'run' } = {}) {
     XDG_RUNTIME_DIR: dirs.runtime,
     NO_AT_BRIDGE: '1',
     GDK_BACKEND: 'x11',
+    KALVO_BIN: standInEngine,
   };
   const children = [];
   const holder = await privateTmp(dirs.tmp);
@@ -113,7 +124,7 @@ export async function startDesktop({ name = 'run' } = {}) {
   const wrap = (command, args) => (holder ? ['nsenter', ['-t', String(holder.pid), '-m', '--', command, ...args]] : [command, args]);
   if (holder) children.push(holder);
 
-  const xvfb = await startXvfb(env);
+  const xvfb = await startXvfb(env, screen);
   children.push(xvfb.child);
   env.DISPLAY = xvfb.display;
 
@@ -121,12 +132,28 @@ export async function startDesktop({ name = 'run' } = {}) {
   children.push(bus);
   env.DBUS_SESSION_BUS_ADDRESS = await waitFor('the session bus', () => bus.output.split('\n')[0].trim() || null);
 
-  const rc = path.join(dirs.config, 'openbox-rc.xml');
-  fs.copyFileSync(path.join(here, 'openbox-rc.xml'), rc);
-  const openbox = startProcess('openbox', ['--config-file', rc], { env });
-  children.push(openbox);
-  await waitFor('openbox', async () => (await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env })).stdout.includes('window id'));
+  if (openbox) {
+    const rc = path.join(dirs.config, 'openbox-rc.xml');
+    fs.copyFileSync(openbox === 'stock' ? '/etc/xdg/openbox/rc.xml' : path.join(here, 'openbox-rc.xml'), rc);
+    children.push(startProcess('openbox', ['--config-file', rc], { env }));
+    await waitFor('openbox', async () => (await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env })).stdout.includes('window id'));
+  }
   children.push(startProcess('xcompmgr', [], { env }));
+  const hasBusName = async (busName) =>
+    (await run('gdbus', ['call', '--session', '-d', 'org.freedesktop.DBus', '-o', '/org/freedesktop/DBus', '-m', 'org.freedesktop.DBus.NameHasOwner', busName], { env })).stdout.includes('true');
+  if (tray === 'trayer') {
+    children.push(startProcess('trayer', TRAYER_ARGS, { env }));
+    await waitFor('the XEmbed tray', async () => (await run('xwininfo', ['-root', '-tree'], { env })).stdout.includes('"trayer"'));
+  } else if (tray === 'xfce4-panel') {
+    // xfconfd, started by the bus, reads the panel's configuration from this folder.
+    fs.cpSync(path.join(here, 'xfce4-panel'), path.join(dirs.config, 'xfce4'), { recursive: true });
+    children.push(startProcess('xfce4-panel', ['--disable-wm-check'], { env }));
+    await waitFor('the StatusNotifierWatcher', () => hasBusName('org.kde.StatusNotifierWatcher'));
+  }
+  if (notifications) {
+    children.push(startProcess('dunst', [], { env }));
+    await waitFor('the notification daemon', () => hasBusName('org.freedesktop.Notifications'));
+  }
 
   const desktop = {
     base,
@@ -141,11 +168,17 @@ export async function startDesktop({ name = 'run' } = {}) {
       children.push(child);
       return child;
     },
-    launch(args = []) {
-      return desktop.spawn(kalvoBinary, args);
+    launch(args = [], extraEnv = {}) {
+      return desktop.spawn(kalvoBinary, args, extraEnv);
     },
     x(command, args) {
       return run(command, args, { env });
+    },
+    // A method call on the session bus; the reply in gdbus's text form.
+    async gdbus(dest, object, method, ...args) {
+      const { code, stdout, stderr } = await run('gdbus', ['call', '--session', '-d', dest, '-o', object, '-m', method, '--', ...args], { env });
+      if (code !== 0) throw new Error(`${method}: ${stderr}`);
+      return stdout.trim();
     },
     async stop() {
       for (const child of children.reverse()) {
@@ -201,4 +234,52 @@ export function freePort() {
       server.close(() => resolve(port));
     });
   });
+}
+
+// A window's geometry and map state from xwininfo, or null once it is gone.
+export async function geometry(desktop, id) {
+  const { code, stdout } = await desktop.x('xwininfo', ['-id', id]);
+  if (code !== 0) return null;
+  const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(stdout)[1]);
+  return {
+    x: num('Absolute upper-left X'),
+    y: num('Absolute upper-left Y'),
+    width: num('Width'),
+    height: num('Height'),
+    mapped: /Map State: IsViewable/.test(stdout),
+  };
+}
+
+// The app's window of that width (the shell's windows are all titled "Kalvo").
+export async function windowOfWidth(desktop, width) {
+  const { stdout } = await desktop.x('xdotool', ['search', '--name', '^Kalvo$']);
+  for (const id of stdout.split('\n').filter(Boolean)) {
+    if ((await geometry(desktop, id))?.width === width) return id;
+  }
+  return null;
+}
+
+// Processes by pid from /proc: parent, state letter and command line.
+function processInfo(pid) {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').filter(Boolean);
+    return { pid, state: fields[0], ppid: Number(fields[1]), cmdline };
+  } catch {
+    return null;
+  }
+}
+
+export function processExists(pid) {
+  return processInfo(pid) !== null;
+}
+
+// A live (not zombie) process's children.
+export function childrenOf(pid) {
+  return fs
+    .readdirSync('/proc')
+    .filter((name) => /^\d+$/.test(name))
+    .map((name) => processInfo(Number(name)))
+    .filter((info) => info && info.ppid === pid);
 }
