@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 
 #include "gtk_app.hpp"
-#include "bench_marks.hpp"
 
 namespace kalvo::fw::gtk {
 
@@ -15,16 +14,13 @@ class GtkBackend : public Backend {
                                              std::function<void(StateStore&)> put_states,
                                              BuildOptions options) override {
     // Placement and the key grab need X11; on a Wayland session this means XWayland.
-    bench_mark("P-build");
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) return std::string("não foi possível abrir o ecrã (X11)");
     // The name the desktop shows for the app (the tray item's title), not the program's.
     g_set_application_name(context.config.product_name.c_str());
     auto app = std::make_shared<GtkApp>(std::move(context), std::move(handlers), std::move(options));
     if (put_states) put_states(app->states());
-    bench_mark("P-gtk-init");
     app->start_web();
-    bench_mark("P-web");
     return AppHandle(app);
   }
 
