@@ -185,7 +185,8 @@ export async function startDesktop({ name = 'run', screen = '1920x1080', openbox
         if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
       }
       await Promise.all(children.map((child) => child.exited ?? Promise.resolve()));
-      fs.rmSync(base, { recursive: true, force: true });
+      // WebKit's helper processes end after the app and may still be writing its cache.
+      fs.rmSync(base, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
     },
   };
   return desktop;

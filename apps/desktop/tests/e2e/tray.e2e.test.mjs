@@ -130,12 +130,15 @@ describe('the tray', () => {
     assert.deepEqual(await app.exited, { code: 0, signal: null });
   });
 
-  test('Alt+Space: centred, one toggle per stroke while held', async () => {
+  // Without a window manager the focus follows the pointer until a window takes it: after a
+  // hidden start nothing has, and the quick window appears under the pointer.
+  test('Alt+Space: centred, one toggle per stroke while held, also after a hidden start', async () => {
     const desktop = await desktopWith({ name: 'shortcut', openbox: null, tray: 'trayer' });
-    for (const args of [[]]) {
+    for (const args of [[], ['--hidden']]) {
       const app = await launch(desktop, args);
       const quick = await waitFor('the quick window to exist', () => windowOfWidth(desktop, 680));
       await waitFor('the key grab', () => keyIsGrabbed(desktop));
+      await desktop.x('xdotool', ['mousemove', String(SCREEN.width / 2), String(SCREEN.height / 2)]);
       await desktop.x('xdotool', ['keydown', 'alt', 'keydown', 'space']);
       const shown = await mapped(desktop, quick);
       assert.deepEqual([shown.x, shown.y], [(SCREEN.width - 680) / 2, (SCREEN.height - 96) / 2], String(args));
