@@ -86,6 +86,12 @@ WindowHooks GtkApp::make_hooks() {
       self->events_.drop(label);
     }
   };
+  hooks.load_finished = [weak](const std::string& label) {
+    auto self = weak.lock();
+    if (!self || label != "main" || self->main_loaded_) return;
+    self->main_loaded_ = true;
+    self->load_deferred_pages();
+  };
   hooks.close_requested = [weak](const std::string& label) {
     bool prevent = false;
     if (auto self = weak.lock()) self->window_event(label, WindowEvent::Kind::CloseRequested, &prevent);
@@ -187,6 +193,8 @@ std::variant<std::shared_ptr<Window>, std::string> GtkApp::create_on_main(const 
   env.page_scripts.insert(env.page_scripts.end(), context_.page_scripts.begin(), context_.page_scripts.end());
   env.icon = &context_.window_icon;
   env.automation = options_.automation;
+  // The small windows' pages would share the one web process with the main page's first load.
+  env.defer_page = main && !main_loaded_;
   env.hooks = hooks_;
   auto built = build_window(def, env, dispatch_);
   if (auto* error = std::get_if<std::string>(&built)) return *error;
@@ -194,6 +202,25 @@ std::variant<std::shared_ptr<Window>, std::string> GtkApp::create_on_main(const 
   std::lock_guard lock(windows_mutex_);
   windows_[def.label] = window;
   return std::shared_ptr<Window>(window);
+}
+
+// At idle, so that the main page's first frame goes before the small windows' loads.
+void GtkApp::load_deferred_pages() {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        auto* weak = static_cast<std::weak_ptr<GtkApp>*>(data);
+        if (auto self = weak->lock()) {
+          std::vector<std::shared_ptr<GtkWebWindow>> windows;
+          {
+            std::lock_guard lock(self->windows_mutex_);
+            for (const auto& [label, window] : self->windows_) windows.push_back(window);
+          }
+          for (const auto& window : windows) window->load_page();
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new std::weak_ptr<GtkApp>(weak_from_this()), [](gpointer data) { delete static_cast<std::weak_ptr<GtkApp>*>(data); });
 }
 
 Status GtkApp::emit(const std::string& event, const Json& payload) {

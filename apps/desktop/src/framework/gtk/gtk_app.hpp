@@ -58,6 +58,7 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   void run_event(RunEvent::Kind kind);
   Status on_main_status(std::function<Status()> fn);
   void start_loop();
+  void load_deferred_pages();
 
   Context context_;
   Handlers handlers_;
@@ -69,6 +70,7 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   EventDelivery events_;
   WebKitWebContext* web_ = nullptr;
   std::shared_ptr<const WindowHooks> hooks_;
+  bool main_loaded_ = false;  // main thread only: the main page's first load has finished
   GMainLoop* loop_ = nullptr;
   std::atomic<int> exit_code_{0};
   std::atomic<bool> loop_running_{false};

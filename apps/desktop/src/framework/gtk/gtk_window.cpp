@@ -26,6 +26,12 @@ void GtkWebWindow::remember_press(const GdkEventButton& event) {
   press_ = {event.button, static_cast<gint>(event.x_root), static_cast<gint>(event.y_root), event.time};
 }
 
+void GtkWebWindow::load_page() {
+  if (pending_url_.empty() || !view_) return;
+  webkit_web_view_load_uri(view_, pending_url_.c_str());
+  pending_url_.clear();
+}
+
 Status GtkWebWindow::change(std::function<Status(GtkWindow*)> op) {
   if (!alive()) return kWindowGone;
   if (dispatch_->on_main()) return window_ ? op(GTK_WINDOW(window_)) : Status(kWindowGone);
@@ -36,7 +42,8 @@ Status GtkWebWindow::change(std::function<Status(GtkWindow*)> op) {
 }
 
 Status GtkWebWindow::show() {
-  return change([](GtkWindow* w) -> Status {
+  return change([this](GtkWindow* w) -> Status {
+    load_page();
     gtk_widget_show(GTK_WIDGET(w));
     return std::nullopt;
   });

@@ -29,6 +29,10 @@ class GtkWebWindow : public Window, public std::enable_shared_from_this<GtkWebWi
   bool alive() const { return alive_.load(); }
   // The page's last primary press: moving the window needs its time and place.
   void remember_press(const GdkEventButton& event);
+  // A hidden window's page can wait so that it does not compete with the main page's load:
+  // it loads on load_page() or on the window's first show, whichever comes first.
+  void defer_page(std::string url) { pending_url_ = std::move(url); }
+  void load_page();
 
   const std::string& label() const override { return label_; }
   Status show() override;
@@ -65,6 +69,7 @@ class GtkWebWindow : public Window, public std::enable_shared_from_this<GtkWebWi
   std::atomic<bool> alive_{false};
   GtkWidget* window_ = nullptr;  // main thread only, like everything below
   WebKitWebView* view_ = nullptr;
+  std::string pending_url_;
   struct Press {
     guint button = 0;
     gint x_root = 0, y_root = 0;

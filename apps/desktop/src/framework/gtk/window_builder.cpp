@@ -105,7 +105,9 @@ void connect_signals(GtkWidget* window, WebKitWebView* view, WebKitUserContentMa
                    wire);
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      if (event == WEBKIT_LOAD_STARTED) wiring(data).hooks->load_started(wiring(data).label);
-                     if (event == WEBKIT_LOAD_FINISHED && wiring(data).label == "main") bench_mark("loaded");
+                     if (event != WEBKIT_LOAD_FINISHED) return;
+                     if (wiring(data).label == "main") bench_mark("loaded");
+                     wiring(data).hooks->load_finished(wiring(data).label);
                    }),
                    wire);
   g_signal_connect(view, "create",
@@ -174,7 +176,10 @@ std::variant<std::shared_ptr<GtkWebWindow>, std::string> build_window(const Wind
   gtk_widget_show(GTK_WIDGET(view));
   gtk_widget_realize(window);
   if (!def.shadow) mark_without_shadow(window);
-  webkit_web_view_load_uri(view, app_url(def.url).c_str());
+  if (env.defer_page && !def.visible)
+    result->defer_page(app_url(def.url));
+  else
+    webkit_web_view_load_uri(view, app_url(def.url).c_str());
   if (def.visible) gtk_widget_show(window);
   return result;
 }

@@ -20,6 +20,7 @@ namespace kalvo::fw::gtk {
 struct WindowHooks {
   std::function<void(const std::string&, WebKitWebView*, JSCValue*, WebKitScriptMessageReply*)> message;
   std::function<void(const std::string&)> load_started;
+  std::function<void(const std::string&)> load_finished;
   std::function<bool(const std::string&)> close_requested;  // true: prevented
   std::function<void(const std::string&, bool focused)> focus;
   std::function<void(const std::string&)> destroyed;
@@ -32,6 +33,7 @@ struct WindowEnv {
   std::vector<std::string> page_scripts;  // in order, top frame of the app's pages only
   const RgbaImage* icon = nullptr;
   bool automation = false;
+  bool defer_page = false;  // a hidden window's page waits for GtkWebWindow::load_page or its first show
   std::shared_ptr<const WindowHooks> hooks;
 };
 
