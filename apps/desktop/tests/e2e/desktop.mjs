@@ -185,8 +185,11 @@ export async function startDesktop({ name = 'run', screen = '1920x1080', openbox
         if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
       }
       await Promise.all(children.map((child) => child.exited ?? Promise.resolve()));
-      // WebKit's helper processes end after the app and may still be writing its cache.
-      fs.rmSync(base, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 });
+      // WebKit's helper processes end after the app and may still be writing its cache: a
+      // folder left in /var/tmp then is no failure of the test.
+      try {
+        fs.rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      } catch {}
     },
   };
   return desktop;
