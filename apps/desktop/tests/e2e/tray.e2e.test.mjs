@@ -154,12 +154,16 @@ describe('the tray', () => {
   });
 
   // Without a window manager the focus follows the pointer until a window takes it: after a
-  // hidden start nothing has, and the quick window appears under the pointer, where GDK
-  // reports a passing focus-out that hides it again.
-  test('Alt+Space after a hidden start, the pointer where the quick window appears', { todo: 'the quick window hides itself on a passing blur' }, async () => {
+  // hidden start nothing has, and the quick window appears under the pointer. The key grab's
+  // own focus changes must not count as the quick window losing the focus.
+  test('Alt+Space after a hidden start, the pointer where the quick window appears', async () => {
     const desktop = await desktopWith({ name: 'shortcut-hidden', openbox: null, tray: 'trayer' });
     await desktop.x('xdotool', ['mousemove', String(SCREEN.width / 2), String(SCREEN.height / 2)]);
     await checkShortcut(desktop, ['--hidden']);
+  });
+
+  test('Alt+Space under a window manager: one stroke shows, the next hides', async () => {
+    await checkShortcut(await desktopWith({ name: 'shortcut-wm', openbox: 'bare', tray: 'trayer' }), []);
   });
 
   test('Alt+Space owned by the window manager: BadAccess, and everything else goes on', async () => {

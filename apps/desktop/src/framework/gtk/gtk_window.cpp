@@ -147,7 +147,7 @@ std::optional<bool> GtkWebWindow::is_visible() const {
 }
 
 std::optional<bool> GtkWebWindow::is_focused() const {
-  return ask<bool>([](GtkWindow* w) -> std::optional<bool> { return gtk_window_is_active(w) != 0; });
+  return ask<bool>([](GtkWindow* w) -> std::optional<bool> { return holds_input_focus(GTK_WIDGET(w)); });
 }
 
 std::optional<PhysicalSize> GtkWebWindow::outer_size() const {

@@ -17,6 +17,7 @@ struct Wiring {
   WebKitUserContentManager* manager;
   std::shared_ptr<const WindowHooks> hooks;
   std::weak_ptr<GtkWebWindow> window;
+  mutable bool focused = false;  // what the hooks were last told
 };
 
 int points(double value) { return static_cast<int>(std::lround(value)); }
@@ -123,13 +124,22 @@ void connect_signals(GtkWidget* window, WebKitWebView* view, WebKitUserContentMa
                      return wiring(data).hooks->close_requested(wiring(data).label) ? TRUE : FALSE;
                    }),
                    wire);
+  // Only real changes of the X focus reach the hooks, not the passing ones of keyboard grabs.
   g_signal_connect(window, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                     wiring(data).hooks->focus(wiring(data).label, true);
+                     const auto& w = wiring(data);
+                     if (!w.focused) {
+                       w.focused = true;
+                       w.hooks->focus(w.label, true);
+                     }
                      return FALSE;
                    }),
                    wire);
-  g_signal_connect(window, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                     wiring(data).hooks->focus(wiring(data).label, false);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer data) -> gboolean {
+                     const auto& w = wiring(data);
+                     if (w.focused && !holds_input_focus(widget)) {
+                       w.focused = false;
+                       w.hooks->focus(w.label, false);
+                     }
                      return FALSE;
                    }),
                    wire);

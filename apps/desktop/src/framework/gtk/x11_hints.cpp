@@ -22,4 +22,31 @@ void mark_without_shadow(GtkWidget* window) {
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&none), 1);
 }
 
+bool holds_input_focus(GtkWidget* window) {
+  GdkWindow* gdk = gtk_widget_get_window(window);
+  if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return gtk_window_is_active(GTK_WINDOW(window));
+  GdkDisplay* gdk_display = gdk_window_get_display(gdk);
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display);
+  const ::Window target = GDK_WINDOW_XID(gdk);
+  gdk_x11_display_error_trap_push(gdk_display);  // a focus window may go away meanwhile
+  ::Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  bool inside = false;
+  while (focus != None && focus != PointerRoot && !inside) {
+    if (focus == target) {
+      inside = true;
+      break;
+    }
+    ::Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, focus, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == root) break;
+    focus = parent;
+  }
+  gdk_x11_display_error_trap_pop_ignored(gdk_display);
+  return inside;
+}
+
 }  // namespace kalvo::fw::gtk
