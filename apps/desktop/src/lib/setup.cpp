@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "../tray/tray_actions.hpp"
 #include "commands.hpp"
 #include "main_window.hpp"
 #include "states.hpp"
@@ -35,8 +36,7 @@ bool started_hidden(const std::vector<std::string>& args) {
 
 void setup_desktop(const fw::AppHandle& app) {
   Flags& flags = app->state<Flags>();
-  auto autostart = app->autostart_enabled();
-  flags.autostart.store(std::holds_alternative<bool>(autostart) && std::get<bool>(autostart));
+  flags.autostart.store(autostart_enabled(app));
   const bool hidden = started_hidden(app->args());
 
   flags.panel_ok.store(create(app, tray_panel_window(), "não foi possível criar o painel da bandeja: "));
