@@ -68,12 +68,15 @@ measure() {
 
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
+# Shell and floor launches alternate, so that a change in the machine's load reaches both.
+: >"$work/shell.txt"
+: >"$work/floor.txt"
+for _ in $(seq 1 "$runs"); do
+  measure shell "$kalvo" >>"$work/shell.txt"
+  measure floor "$work/minimal_webview" "$dist" "$host" >>"$work/floor.txt"
+done
 declare -A results
 for kind in shell floor; do
-  : >"$work/$kind.txt"
-  for _ in $(seq 1 "$runs"); do
-    if [ $kind = shell ]; then measure shell "$kalvo"; else measure floor "$work/minimal_webview" "$dist" "$host"; fi >>"$work/$kind.txt"
-  done
   results[$kind-ms]=$(cut -d' ' -f1 "$work/$kind.txt" | median)
   results[$kind-pss]=$(cut -d' ' -f2 "$work/$kind.txt" | median)
   results[$kind-rss]=$(cut -d' ' -f3 "$work/$kind.txt" | median)
