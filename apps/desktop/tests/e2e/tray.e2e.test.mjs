@@ -127,7 +127,7 @@ describe('the tray', () => {
     await checkPanelToggle(desktop, { x: at.x - 12, y: at.y - 12, width: 24, height: 24 }, at);
     await checkAutostartFromMenu(desktop, at.x, at.y);
 
-    await item.menuItem('Sair do Kalvo');
+    await item.menuItem('Sair do Kalvo', { endsApp: true });
     assert.deepEqual(await app.exited, { code: 0, signal: null });
   });
 

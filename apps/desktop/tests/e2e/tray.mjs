@@ -27,11 +27,13 @@ export async function sniItem(desktop) {
       const [, width, height] = /^\(<\[\((\d+), (\d+), \[byte /.exec(text) ?? [];
       return { width: Number(width), height: Number(height), bytes: [...text.matchAll(/0x([0-9a-f]{2})/g)].map((m) => parseInt(m[1], 16)) };
     },
-    async menuItem(label) {
+    // An item that ends the app may take the bus connection with it before the reply.
+    async menuItem(label, { endsApp = false } = {}) {
       const layout = await desktop.gdbus(name, '/MenuBar', 'com.canonical.dbusmenu.GetLayout', '0', '-1', '[]');
       const entry = [...layout.matchAll(/\((\d+), \{([^{}]*)\}/g)].find((m) => m[2].includes(`'label': <'${label}'>`));
       if (!entry) throw new Error(`no menu item ${label} in ${layout}`);
-      await desktop.gdbus(name, '/MenuBar', 'com.canonical.dbusmenu.Event', entry[1], 'clicked', '<0>', '0');
+      const clicked = desktop.gdbus(name, '/MenuBar', 'com.canonical.dbusmenu.Event', entry[1], 'clicked', '<0>', '0');
+      await (endsApp ? clicked.catch(() => undefined) : clicked);
     },
   };
   return item;

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "framework/fake/fake_app.hpp"
+#include "framework/single_instance.hpp"
+#include "lib/engine/agent_state.hpp"
+#include "lib/startup.hpp"
+#include "lib/states.hpp"
+#include "panel/panel_state.hpp"
+#include "tray/tray_state.hpp"
+
+namespace kalvo::test {
+namespace {
+
+// The runtime's tasks on threads of their own: the single-instance listener blocks until exit.
+class ThreadedFakeApp : public fw::fake::FakeApp {
+ public:
+  using FakeApp::FakeApp;
+  void spawn(std::function<void()> task) override { std::thread(std::move(task)).detach(); }
+};
+
+// Builds a FakeApp and "runs" it: set-up once, then the exit event.
+class FakeBackend : public fw::Backend {
+ public:
+  std::variant<fw::AppHandle, std::string> build(fw::Context context, fw::Handlers handlers,
+                                                 std::function<void(fw::StateStore&)> put_states,
+                                                 fw::BuildOptions options) override {
+    built = true;
+    if (!failure.empty()) return failure;
+    context_identifier = context.config.identifier;
+    app = std::make_shared<ThreadedFakeApp>(options.args);
+    put_states(app->states());
+    handlers_ = std::move(handlers);
+    return fw::AppHandle(app);
+  }
+  int run(const fw::AppHandle& handle) override {
+    handlers_.setup(handle);
+    handlers_.run_event(handle, {fw::RunEvent::Kind::Exit});
+    return 7;
+  }
+
+  std::string failure;
+  bool built = false;
+  std::string context_identifier;
+  std::shared_ptr<fw::fake::FakeApp> app;
+
+ private:
+  fw::Handlers handlers_;
+};
+
+fw::Context test_context(const std::string& identifier) {
+  fw::Context context;
+  context.config.identifier = identifier;
+  return context;
+}
+
+std::string unique_identifier(const char* name) {
+  return "test.kalvo." + std::string(name) + "." + std::to_string(::getpid());
+}
+
+TEST(Startup, BuildsWithTheFourStatesRunsSetUpAndEndsWithTheLoopsCode) {
+  FakeBackend backend;
+  const std::string id = unique_identifier("run");
+  int code = run_with(backend, {"/usr/bin/kalvo", "--hidden"}, [&] { return test_context(id); });
+  EXPECT_EQ(code, 7);
+  ASSERT_TRUE(backend.app);
+  EXPECT_EQ(backend.context_identifier, id);
+  // Set-up ran: the small windows exist, and with no tray a hidden start still shows main.
+  for (const char* label : {"tray", "toast", "quick"}) EXPECT_TRUE(backend.app->window_state(label)) << label;
+  EXPECT_TRUE(backend.app->state<Flags>().panel_ok.load());
+  EXPECT_TRUE(backend.app->state<Flags>().toast_ok.load());
+  (void)backend.app->state<AgentState>();
+  (void)backend.app->state<PanelState>();
+  (void)backend.app->state<TrayState>();
+  // The exit event removed the socket the run listened on.
+  EXPECT_NE(::access(fw::single_instance_path(id).c_str(), F_OK), 0);
+  ::unlink((fw::single_instance_path(id) + ".lock").c_str());
+}
+
+TEST(Startup, ASecondLaunchHandsOffAndEndsWithZeroBeforeBuilding) {
+  const std::string id = unique_identifier("second");
+  auto [outcome, running] = fw::SingleInstance::start(fw::single_instance_path(id), "");
+  ASSERT_EQ(outcome, fw::SingleInstance::Outcome::Listening);
+  FakeBackend backend;
+  EXPECT_EQ(run_with(backend, {"/usr/bin/kalvo"}, [&] { return test_context(id); }), 0);
+  EXPECT_FALSE(backend.built);
+  running.reset();
+  ::unlink((fw::single_instance_path(id) + ".lock").c_str());
+}
+
+TEST(Startup, FailuresBeforeTheLoopEndWithANonZeroStatus) {
+  FakeBackend failing_build;
+  failing_build.failure = "no display";
+  const std::string id = unique_identifier("fail");
+  EXPECT_EQ(run_with(failing_build, {"kalvo"}, [&] { return test_context(id); }), 1);
+
+  FakeBackend never_built;
+  EXPECT_EQ(run_with(never_built, {"kalvo"}, []() -> fw::Context { throw std::runtime_error("bad config"); }), 1);
+  EXPECT_FALSE(never_built.built);
+  ::unlink(fw::single_instance_path(id).c_str());
+  ::unlink((fw::single_instance_path(id) + ".lock").c_str());
+}
+
+}  // namespace
+}  // namespace kalvo::test
