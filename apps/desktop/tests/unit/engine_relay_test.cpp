@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine_support.hpp"
+#include "support/poison.hpp"
 
 namespace kalvo::test {
 namespace {
@@ -178,11 +179,7 @@ TEST_F(EngineRelay, EnginesThatDieAtOnceReportOneExitEach) {
 TEST_F(EngineRelay, APoisonedLockRejectsStartsAndSendsAndTheReaderLeavesTheRecord) {
   ASSERT_EQ(outcome(start("out:x\\n;close-stdin;linger")), Json());
   auto pid = recorded_pid();
-  try {
-    auto guard = agent().process.lock();
-    throw std::runtime_error("a holder fails");
-  } catch (const std::runtime_error&) {
-  }
+  poison(agent().process);
   const std::string poisoned = "poisoned lock: another task failed inside";
   EXPECT_EQ(outcome(agent_start(handle_, agent())), rejected(poisoned));
   EXPECT_EQ(send("hello"), rejected(poisoned));

@@ -5,6 +5,7 @@
 #include "panel/panel_state.hpp"
 #include "panel/tray_panel.hpp"
 #include "surfaces_fixture.hpp"
+#include "support/poison.hpp"
 
 namespace kalvo::test {
 namespace {
@@ -71,11 +72,7 @@ TEST_F(TrayPanelClick, AStampInTheFutureIgnoresTheClickAndAPoisonedLockSkipsTheT
   stamp_blur(MonotonicClock::now() + std::chrono::hours(1));
   click();
   EXPECT_FALSE(app->window_state("tray")->visible);
-  try {
-    auto guard = app->state<PanelState>().blur_hidden_at.lock();
-    throw std::runtime_error("holder failed");
-  } catch (const std::runtime_error&) {
-  }
+  poison(app->state<PanelState>().blur_hidden_at);
   click();
   EXPECT_TRUE(app->window_state("tray")->visible);
 }

@@ -4,6 +4,7 @@
 #include "lib/states.hpp"
 #include "panel/toast_payload.hpp"
 #include "surfaces_fixture.hpp"
+#include "support/poison.hpp"
 
 namespace kalvo::test {
 namespace {
@@ -112,11 +113,7 @@ TEST_F(ShowToast, AToastWithoutAnAgentKeepsTheEarlierRecordAndTheLatestAgentWins
 }
 
 TEST_F(ShowToast, APoisonedLastToastLockStillShowsTheToastButRecordsNothing) {
-  try {
-    auto guard = app->state<Flags>().last_toast.lock();
-    throw std::runtime_error("holder failed");
-  } catch (const std::runtime_error&) {
-  }
+  poison(app->state<Flags>().last_toast);
   show_toast(app, "T", "B", std::string("A"), Json(nullptr));
   EXPECT_EQ(events_named(app, "kalvo-toast").size(), 1u);
   EXPECT_FALSE(last());

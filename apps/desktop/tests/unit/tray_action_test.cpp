@@ -8,6 +8,7 @@
 #include "surfaces_fixture.hpp"
 #include "tray/tray_action_plan.hpp"
 #include "tray/tray_actions.hpp"
+#include "support/poison.hpp"
 
 namespace kalvo::test {
 namespace {
@@ -170,11 +171,7 @@ TEST_F(AutostartAction, CachesWhatTheFacilityReallyReports) {
 }
 
 TEST_F(AutostartAction, APoisonedTrayLockStillSwitchesButLeavesTheMenu) {
-  try {
-    auto guard = app->state<TrayState>().data.lock();
-    throw std::runtime_error("holder failed");
-  } catch (const std::runtime_error&) {
-  }
+  poison(app->state<TrayState>().data);
   handle_tray_action(app, "autostart");
   EXPECT_TRUE(app->autostart_on);
   EXPECT_TRUE(app->state<Flags>().autostart.load());

@@ -6,6 +6,7 @@
 #include "tray/draw_badge.hpp"
 #include "tray/refresh_tray.hpp"
 #include "tray/tray_menu_model.hpp"
+#include "support/poison.hpp"
 
 namespace kalvo::test {
 namespace {
@@ -91,11 +92,7 @@ TEST_F(TrayRefresh, AnImageWithoutPixelsIsSetPlainEvenWithTheDot) {
 }
 
 TEST_F(TrayRefresh, APoisonedLockLeavesTheIconAlone) {
-  try {
-    auto guard = app->state<TrayState>().data.lock();
-    throw std::runtime_error("holder failed");
-  } catch (const std::runtime_error&) {
-  }
+  poison(app->state<TrayState>().data);
   apply(DesktopState{1, 0, {}, {}});
   EXPECT_EQ(work_done(), 0u);
   EXPECT_EQ(value_of(tray_state(app)).dump(), serialize_desktop_state(DesktopState{}));

@@ -3,6 +3,7 @@
 #include "lib/states.hpp"
 #include "lib/window_events.hpp"
 #include "support/shell_fixture.hpp"
+#include "support/poison.hpp"
 
 namespace kalvo::test {
 namespace {
@@ -67,11 +68,7 @@ TEST(WindowEvents, TrayBlurRecordsTheHideTimeUnlessPoisoned) {
   EXPECT_TRUE(app->state<PanelState>().blur_hidden_at.lock()->has_value());
 
   auto poisoned = app_with_windows();
-  try {
-    auto guard = poisoned->state<PanelState>().blur_hidden_at.lock();
-    throw std::runtime_error("holder failed");
-  } catch (const std::runtime_error&) {
-  }
+  poison(poisoned->state<PanelState>().blur_hidden_at);
   send(poisoned, "tray", Kind::Blurred);
   auto guard = poisoned->state<PanelState>().blur_hidden_at.lock();
   EXPECT_TRUE(guard.poisoned());
@@ -112,12 +109,7 @@ TEST(LastToast, MainFocusOpensTheAgentOnceAndDiscardsStaleRecords) {
 
 TEST(LastToast, PoisonedLockTakesNothing) {
   auto app = app_with_windows();
-  try {
-    auto guard = app->state<Flags>().last_toast.lock();
-    *guard = LastToast{"A", MonotonicClock::now()};
-    throw std::runtime_error("holder failed");
-  } catch (const std::runtime_error&) {
-  }
+  poison(app->state<Flags>().last_toast, [](auto& record) { record = LastToast{"A", MonotonicClock::now()}; });
   send(app, "main", Kind::Focused);
   EXPECT_TRUE(app->events().empty());
   EXPECT_TRUE(app->state<Flags>().last_toast.lock()->has_value());
