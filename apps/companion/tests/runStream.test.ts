@@ -61,6 +61,19 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
+// A service that never answers: the request ends only when it is aborted.
+function stubSilentFetch() {
+  vi.stubGlobal(
+    "fetch",
+    vi.fn(
+      (_url: string, init: RequestInit) =>
+        new Promise((_resolve, reject) =>
+          init.signal!.addEventListener("abort", () => reject(new DOMException("aborted", "AbortError"))),
+        ),
+    ),
+  );
+}
+
 describe("createSseParser", () => {
   it("reads events split anywhere, with CRLF, comments and multi-line data", () => {
     const parser = createSseParser();
@@ -257,15 +270,7 @@ describe("streamMessage", () => {
 
   it("an abort before the answer rejects with the abort error", async () => {
     const controller = new AbortController();
-    vi.stubGlobal(
-      "fetch",
-      vi.fn(
-        (_url: string, init: RequestInit) =>
-          new Promise((_resolve, reject) =>
-            init.signal!.addEventListener("abort", () => reject(new DOMException("aborted", "AbortError"))),
-          ),
-      ),
-    );
+    stubSilentFetch();
     const settled = streamMessage("b1", { content: "olá" }, recorder().handlers, controller.signal).catch((e: unknown) => e);
     controller.abort();
     expect(((await settled) as Error).name).toBe("AbortError");
@@ -273,15 +278,7 @@ describe("streamMessage", () => {
 
   it("an answer that does not begin within 60 s fails", async () => {
     vi.useFakeTimers();
-    vi.stubGlobal(
-      "fetch",
-      vi.fn(
-        (_url: string, init: RequestInit) =>
-          new Promise((_resolve, reject) =>
-            init.signal!.addEventListener("abort", () => reject(new DOMException("aborted", "AbortError"))),
-          ),
-      ),
-    );
+    stubSilentFetch();
     const settled = streamMessage("b1", { content: "olá" }, recorder().handlers).catch((e: unknown) => e);
     await vi.advanceTimersByTimeAsync(59_999);
     await vi.advanceTimersByTimeAsync(1);
