@@ -352,13 +352,7 @@ int GtkApp::run() {
   };
   const guint term = g_unix_signal_add(SIGTERM, on_signal, this);
   const guint interrupt = g_unix_signal_add(SIGINT, on_signal, this);
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        static_cast<GtkApp*>(data)->start_loop();
-        return G_SOURCE_REMOVE;
-      },
-      this, nullptr);
+  dispatch_->post([this] { start_loop(); });  // once the loop runs
   g_main_loop_run(loop_);
   g_source_remove(term);
   g_source_remove(interrupt);
