@@ -1,28 +1,23 @@
 #include "setup.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "../tray/tray_actions.hpp"
 #include "commands.hpp"
 #include "main_window.hpp"
 #include "states.hpp"
 #include "window_defs.hpp"
+#include "error_line.hpp"
 
 namespace kalvo {
 
 namespace {
 
-void report(const std::string& line) {
-  std::fputs(("kalvo: " + line + "\n").c_str(), stderr);
-  std::fflush(stderr);
-}
-
 // Creates a window; on failure writes its line and answers false.
 bool create(const fw::AppHandle& app, const fw::WindowDef& def, const char* what) {
   auto made = app->create_window(def);
   if (auto* error = std::get_if<std::string>(&made)) {
-    report(std::string(what) + *error);
+    write_error_line(std::string(what) + *error);
     return false;
   }
   return true;
@@ -45,7 +40,7 @@ void setup_desktop(const fw::AppHandle& app) {
   if (!(hidden && flags.tray_ok.load())) show_main_window(app);
   create(app, quick_window(), "não foi possível criar a janela rápida: ");
   if (auto error = app->register_quick_shortcut())
-    report(std::string("atalho ") + kQuickShortcutLabel + " indisponível: " + *error);
+    write_error_line(std::string("atalho ") + kQuickShortcutLabel + " indisponível: " + *error);
 }
 
 }  // namespace kalvo

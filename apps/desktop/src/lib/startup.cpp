@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "../framework/router.hpp"
@@ -19,6 +18,7 @@
 #include "setup.hpp"
 #include "states.hpp"
 #include "window_events.hpp"
+#include "error_line.hpp"
 
 namespace kalvo {
 
@@ -47,10 +47,6 @@ std::string working_directory() {
   if (!::getcwd(buf.data(), buf.size())) return "";
   buf.resize(std::char_traits<char>::length(buf.c_str()));
   return valid_utf8(buf) ? buf : "";
-}
-
-void fatal(const std::string& line) {
-  std::fputs(("kalvo: " + line + "\n").c_str(), stderr);
 }
 
 void on_second_instance(const fw::AppHandle& app, const fw::Handoff&) { show_main_window(app); }
@@ -92,7 +88,7 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args, const s
   fw::Context context;
   std::string error;
   if (!make_context_on_thread(make_context, context, error)) {
-    fatal("falhou a configuração: " + error);
+    write_error_line("falhou a configuração: " + error);
     return 1;
   }
 
@@ -114,7 +110,7 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args, const s
 
   auto built = backend.build(std::move(context), std::move(handlers), put_states, options);
   if (auto* failure = std::get_if<std::string>(&built)) {
-    fatal("não foi possível construir a aplicação: " + *failure);
+    write_error_line("não foi possível construir a aplicação: " + *failure);
     return 1;
   }
   fw::AppHandle app = std::get<fw::AppHandle>(built);

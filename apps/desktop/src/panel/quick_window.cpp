@@ -1,12 +1,12 @@
 #include "quick_window.hpp"
 
 #include <chrono>
-#include <cstdio>
 #include <system_error>
 #include <thread>
 
 #include "../lib/commands.hpp"
 #include "placement.hpp"
+#include "../lib/error_line.hpp"
 
 namespace kalvo {
 
@@ -58,7 +58,7 @@ CommandResult quick_say(const AppHandle& app, const std::string& text) {
   try {
     std::thread(deliver_quick_say, app, text).detach();
   } catch (const std::system_error& error) {
-    std::fprintf(stderr, "kalvo: não foi possível entregar o texto à janela rápida: %s\n", error.what());
+    write_error_line(std::string("não foi possível entregar o texto à janela rápida: ") + error.what());
   }
   return resolved();
 }

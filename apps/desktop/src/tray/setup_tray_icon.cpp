@@ -1,6 +1,5 @@
 // The menu-bar icon of the set-up step: the embedded mark, the first menu from the empty
 // state, and the handlers of its menu and clicks.
-#include <cstdio>
 
 #include "../lib/commands.hpp"
 #include "../lib/generated_config.hpp"
@@ -10,6 +9,7 @@
 #include "tray_actions.hpp"
 #include "tray_menu_model.hpp"
 #include "tray_state.hpp"
+#include "../lib/error_line.hpp"
 
 namespace kalvo {
 
@@ -35,8 +35,7 @@ bool setup_tray_icon(const AppHandle& app, bool panel_ok) {
 
   auto created = app->create_tray(std::move(def));
   if (auto* error = std::get_if<std::string>(&created)) {
-    std::fprintf(stderr, "kalvo: sem ícone na bandeja: %s\n", error->c_str());
-    std::fflush(stderr);
+    write_error_line("sem ícone na bandeja: " + *error);
     return false;
   }
   auto guard = app->state<TrayState>().data.lock();

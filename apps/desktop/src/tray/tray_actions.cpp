@@ -1,6 +1,5 @@
 #include "tray_actions.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "refresh_tray.hpp"
 #include "tray_action_plan.hpp"
 #include "tray_state.hpp"
+#include "../lib/error_line.hpp"
 
 namespace kalvo {
 
@@ -24,7 +24,7 @@ void start_update_check(const fw::AppHandle& app) {
   try {
     std::thread(check_updates_and_notify, app).detach();
   } catch (const std::system_error& error) {
-    std::fprintf(stderr, "kalvo: não foi possível procurar atualizações: %s\n", error.what());
+    write_error_line(std::string("não foi possível procurar atualizações: ") + error.what());
   }
 }
 
