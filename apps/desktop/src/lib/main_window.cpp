@@ -1,5 +1,7 @@
 #include "main_window.hpp"
 
+#include "events.hpp"
+
 namespace kalvo {
 
 void show_main_window(const fw::AppHandle& app) {
@@ -8,7 +10,7 @@ void show_main_window(const fw::AppHandle& app) {
   (void)main->unminimize();
   (void)main->show();
   (void)main->set_focus();
-  (void)app->emit("kalvo-window-visible", true);
+  (void)emit_window_visible(app, true);
 }
 
 }  // namespace kalvo
