@@ -9,8 +9,6 @@ fw::Status emit_tray_action(const fw::AppHandle& app, const std::string& action,
   return app->emit("kalvo-tray-action", payload);
 }
 
-fw::Status emit_window_visible(const fw::AppHandle& app, bool visible) {
-  return app->emit("kalvo-window-visible", visible);
-}
+fw::Status emit_window_hidden(const fw::AppHandle& app) { return app->emit("kalvo-window-visible", false); }
 
 }  // namespace kalvo

@@ -1,7 +1,5 @@
 #include "main_window.hpp"
 
-#include "events.hpp"
-
 namespace kalvo {
 
 void show_main_window(const fw::AppHandle& app) {
@@ -10,7 +8,7 @@ void show_main_window(const fw::AppHandle& app) {
   (void)main->unminimize();
   (void)main->show();
   (void)main->set_focus();
-  (void)emit_window_visible(app, true);
+  (void)app->emit("kalvo-window-visible", true);
 }
 
 }  // namespace kalvo

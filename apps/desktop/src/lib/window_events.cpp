@@ -37,7 +37,7 @@ void handle_window_event(const fw::AppHandle& app, fw::WindowEvent& event) {
       if (flags.tray_ok.load() && !flags.quitting.load()) {
         event.prevent_close = true;
         hide(app, "main");
-        (void)emit_window_visible(app, false);
+        (void)emit_window_hidden(app);
       }
     } else if (event.kind == Kind::Focused) {
       on_main_focus(app);
