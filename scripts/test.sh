@@ -16,6 +16,7 @@ step() {
   fi
 }
 
+step "C++ formatting" bash scripts/check_format.sh
 step "shell unit tests" ctest --test-dir build/desktop --output-on-failure -j "$(nproc)"
 step "web client unit tests" bash -c "cd apps/companion && npm test"
 [ -f dev/service/package.json ] && step "stand-in service tests" bash -c "cd dev/service && npm test"

@@ -35,8 +35,8 @@ std::shared_ptr<fw::fake::FakeApp> app_showing(const DesktopState& state) {
   app->states().manage(std::make_shared<Flags>());
   app->states().manage(std::make_shared<TrayState>());
   auto record = std::make_shared<fw::fake::FakeTray::Record>();
-  *app->state<TrayState>().data.lock() =
-      TrayData{std::make_unique<fw::fake::FakeTray>(record), std::vector<uint8_t>(64 * 64 * 4), 64, 64, state, false, true};
+  *app->state<TrayState>().data.lock() = TrayData{
+      std::make_unique<fw::fake::FakeTray>(record), std::vector<uint8_t>(64 * 64 * 4), 64, 64, state, false, true};
   return app;
 }
 

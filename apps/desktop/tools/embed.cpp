@@ -69,13 +69,13 @@ std::string window_def(const ordered_json& w) {
       << "  w.url = " << cpp_string(w.at("url")) << ";\n"
       << "  w.title = " << cpp_string(w.at("title")) << ";\n"
       << "  w.size = {" << w.at("width").get<double>() << ", " << w.at("height").get<double>() << "};\n"
-      << "  w.min_size = fw::LogicalSize{" << w.at("minWidth").get<double>() << ", "
-      << w.at("minHeight").get<double>() << "};\n"
+      << "  w.min_size = fw::LogicalSize{" << w.at("minWidth").get<double>() << ", " << w.at("minHeight").get<double>()
+      << "};\n"
       << "  w.visible = " << (w.at("visible").get<bool>() ? "true" : "false") << ";\n"
       << "  w.overlay_title_bar = " << (w.at("titleBarStyle") == "overlay" ? "true" : "false") << ";\n"
       << "  w.hidden_title = " << (w.at("hiddenTitle").get<bool>() ? "true" : "false") << ";\n"
-      << "  w.traffic_light_position = fw::PhysicalPosition{" << w.at("trafficLightPosition").at("x").get<int>()
-      << ", " << w.at("trafficLightPosition").at("y").get<int>() << "};\n";
+      << "  w.traffic_light_position = fw::PhysicalPosition{" << w.at("trafficLightPosition").at("x").get<int>() << ", "
+      << w.at("trafficLightPosition").at("y").get<int>() << "};\n";
   return out.str();
 }
 
@@ -97,7 +97,8 @@ int config(const fs::path& dir, const fs::path& host_js, const fs::path& out) {
       << "  c.identifier = " << cpp_string(app.at("identifier")) << ";\n"
       << "  c.dev_url = " << cpp_string(app.at("devUrl")) << ";\n"
       << "  c.microphone_usage = " << cpp_string(app.at("plist").at("NSMicrophoneUsageDescription")) << ";\n";
-  for (const auto& icon_path : app.at("icons")) cpp << "  c.packaging_icons.push_back(" << cpp_string(icon_path) << ");\n";
+  for (const auto& icon_path : app.at("icons"))
+    cpp << "  c.packaging_icons.push_back(" << cpp_string(icon_path) << ");\n";
   cpp << "  {\n" << window_def(app.at("mainWindow")) << "  c.main_window = w;\n  }\n  return c;\n}\n\n";
   const auto& pkg = app.at("package");
   cpp << "fw::PackageInfo package_info() {\n  return {" << cpp_string(pkg.at("name")) << ", "
@@ -108,7 +109,8 @@ int config(const fs::path& dir, const fs::path& host_js, const fs::path& out) {
   for (const auto& c : acl.at("commands")) cpp << "  a.commands.insert(" << cpp_string(c) << ");\n";
   for (const auto& s : acl.at("openScope")) cpp << "  a.open_scope.push_back(" << cpp_string(s) << ");\n";
   cpp << "  return a;\n}\n\n";
-  cpp << "fw::RgbaImage window_icon() {\n  return {std::vector<uint8_t>(kWindowIcon, kWindowIcon + sizeof kWindowIcon), "
+  cpp << "fw::RgbaImage window_icon() {\n  return {std::vector<uint8_t>(kWindowIcon, kWindowIcon + sizeof "
+         "kWindowIcon), "
       << iw << ", " << ih << "};\n}\n\n";
   cpp << "const std::vector<uint8_t>& tray_icon_png() {\n"
       << "  static const std::vector<uint8_t> png(kTrayPng, kTrayPng + sizeof kTrayPng);\n  return png;\n}\n\n";
@@ -150,7 +152,8 @@ int assets(const fs::path& dist, const fs::path& out) {
     packed_total += packed.size();
   }
   cpp << "}  // namespace\n\nstd::shared_ptr<const fw::AssetTable> embedded_assets() {\n"
-      << "  static const auto table = std::make_shared<const fw::AssetTable>(std::map<std::string, fw::Asset, std::less<>>{\n"
+      << "  static const auto table = std::make_shared<const fw::AssetTable>(std::map<std::string, fw::Asset, "
+         "std::less<>>{\n"
       << table.str() << "  });\n  return table;\n}\n\n}  // namespace kalvo\n";
   write(out, cpp.str());
   std::cout << "kalvo_embed: " << index << " files, " << raw_total << " bytes, " << packed_total << " compressed\n";

@@ -56,7 +56,7 @@ struct TrayDef {
   MenuSpec menu;
   bool menu_on_left_click = true;
   std::function<void(const std::string& item_id)> on_menu;  // main thread
-  std::function<void(const TrayClick&)> on_click;            // main thread
+  std::function<void(const TrayClick&)> on_click;           // main thread
 };
 
 class TrayIcon {

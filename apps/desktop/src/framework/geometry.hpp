@@ -33,5 +33,4 @@ struct Monitor {
   double scale_factor = 1.0;
 };
 
-
 }  // namespace kalvo::fw

@@ -103,7 +103,8 @@ void route_invocation(const AppHandle& app, const AccessList& access, Subscripti
   const auto& commands = framework_commands();
   auto it = commands.find(call.name);
   if (it == commands.end()) return call.responder.reject(not_found_text(call.name));
-  if (std::holds_alternative<Bytes>(call.payload)) return call.responder.reject("invalid args for command " + call.name);
+  if (std::holds_alternative<Bytes>(call.payload))
+    return call.responder.reject("invalid args for command " + call.name);
   Env env{app, access, subscriptions};
   it->second(env, call);
 }

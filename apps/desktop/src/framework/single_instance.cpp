@@ -92,7 +92,7 @@ std::optional<Handoff> parse_handoff(const std::string& message) {
 }
 
 std::pair<SingleInstance::Outcome, std::unique_ptr<SingleInstance>> SingleInstance::start(const std::string& path,
-                                                                                        const std::string& message) {
+                                                                                          const std::string& message) {
   sockaddr_un addr;
   if (!fill_address(path, addr)) return {Outcome::Alone, nullptr};
 

@@ -27,8 +27,7 @@ class SingleInstance {
 
   // Hands `message` to a running instance, or becomes the one that listens. A lock beside the
   // socket makes two simultaneous launches agree on one instance.
-  static std::pair<Outcome, std::unique_ptr<SingleInstance>> start(const std::string& path,
-                                                                  const std::string& message);
+  static std::pair<Outcome, std::unique_ptr<SingleInstance>> start(const std::string& path, const std::string& message);
   ~SingleInstance();
 
   // Accepts hand-offs until stop(); each valid one goes to `on_handoff`. Blocking.

@@ -49,7 +49,6 @@ bool all_ascii(const char* p) {
   return (word & 0x8080808080808080ULL) == 0;
 }
 
-
 // The start of the code point that ends just before `end`.
 size_t previous_start(std::string_view s, size_t end) {
   size_t i = end - 1;
@@ -61,8 +60,7 @@ size_t previous_start(std::string_view s, size_t end) {
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 char32_t next_scalar(std::string_view text, size_t& pos) {

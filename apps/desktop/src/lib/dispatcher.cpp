@@ -23,9 +23,9 @@ std::string args_error(const std::string& command, const std::string& key, const
 // The value under `key`, or the rejection for a bytes payload or a missing key.
 Arg<const Json*> lookup(const Call& call, const std::string& key, bool required) {
   if (std::holds_alternative<fw::Bytes>(call.payload))
-    return Rejection{args_error(call.name, key,
-                                "command " + call.name + " expected a value for key " + key +
-                                    " but the IPC call used a bytes payload")};
+    return Rejection{args_error(
+        call.name, key,
+        "command " + call.name + " expected a value for key " + key + " but the IPC call used a bytes payload")};
   const Json& args = std::get<Json>(call.payload);
   const Json* value = nullptr;
   if (args.is_object()) {
@@ -73,8 +73,8 @@ void answer(const Call& call, CommandResult result) {
     call.responder.resolve(std::get<Json>(std::move(result)));
 }
 
-#define KALVO_ARG(var, expr)                               \
-  auto var##_arg = (expr);                                 \
+#define KALVO_ARG(var, expr)                                   \
+  auto var##_arg = (expr);                                     \
   if (auto* r = std::get_if<Rejection>(&var##_arg)) return *r; \
   auto var = std::get<0>(std::move(var##_arg));
 
@@ -168,18 +168,15 @@ const std::map<std::string, std::function<void(const AppHandle&, Call&)>, std::l
 // Commands whose bodies run on the runtime and answer when their task ends.
 const std::map<std::string, std::function<void(const AppHandle&, const fw::Responder&)>, std::less<>>&
 runtime_commands() {
-  static const std::map<std::string, std::function<void(const AppHandle&, const fw::Responder&)>, std::less<>>
-      commands{
-          {"check_update",
-           [](const AppHandle& app, const fw::Responder& responder) {
-             (void)find_update(app);
-             responder.resolve(nullptr);
-           }},
-          {"install_update",
-           [](const AppHandle& app, const fw::Responder& responder) {
-             responder.reject(apply_update(app).value_or(""));
-           }},
-      };
+  static const std::map<std::string, std::function<void(const AppHandle&, const fw::Responder&)>, std::less<>> commands{
+      {"check_update",
+       [](const AppHandle& app, const fw::Responder& responder) {
+         (void)find_update(app);
+         responder.resolve(nullptr);
+       }},
+      {"install_update",
+       [](const AppHandle& app, const fw::Responder& responder) { responder.reject(apply_update(app).value_or("")); }},
+  };
   return commands;
 }
 

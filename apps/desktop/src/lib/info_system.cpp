@@ -41,7 +41,9 @@ void for_each_entry(std::string_view text, char separator, F&& visit) {
   for (std::string line; std::getline(lines, line);) {
     const size_t at = line.find(separator);
     if (at == std::string::npos) continue;
-    if (visit(std::string(trim_unicode_whitespace(std::string_view(line).substr(0, at))), std::string_view(line).substr(at + 1))) return;
+    if (visit(std::string(trim_unicode_whitespace(std::string_view(line).substr(0, at))),
+              std::string_view(line).substr(at + 1)))
+      return;
   }
 }
 
@@ -89,9 +91,12 @@ std::optional<std::string> run_capture(const std::string& program, const std::ve
   char buffer[4096];
   for (;;) {
     const ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n > 0) captured.append(buffer, static_cast<size_t>(n));
-    else if (n < 0 && errno == EINTR) continue;
-    else break;
+    if (n > 0)
+      captured.append(buffer, static_cast<size_t>(n));
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      break;
   }
   close(out[0]);
   int status = 0;
@@ -166,7 +171,8 @@ std::optional<uint64_t> meminfo_total_mb(std::string_view meminfo) {
     if (key != "MemTotal") return false;
     std::string amount = std::string(trim_unicode_whitespace(value));
     if (amount.ends_with(" kB")) {
-      if (auto kib = parse_u64(std::string(trim_unicode_whitespace(std::string_view(amount).substr(0, amount.size() - 3)))))
+      if (auto kib =
+              parse_u64(std::string(trim_unicode_whitespace(std::string_view(amount).substr(0, amount.size() - 3)))))
         total = *kib >> 10;
     }
     return true;

@@ -23,9 +23,9 @@ struct Error {
 template <typename T>
 using Result = std::variant<T, Error>;  // the value, or why it failed
 
-Result<std::string> text(const Json& value);   // expected "a string"
-Result<bool> boolean(const Json& value);       // expected "a boolean"
-Result<double> f64(const Json& value);         // any number; expected "f64"
-Result<uint32_t> u32(const Json& value);       // non-negative integer up to 2^32-1; expected "u32"
+Result<std::string> text(const Json& value);  // expected "a string"
+Result<bool> boolean(const Json& value);      // expected "a boolean"
+Result<double> f64(const Json& value);        // any number; expected "f64"
+Result<uint32_t> u32(const Json& value);      // non-negative integer up to 2^32-1; expected "u32"
 
 }  // namespace kalvo::decode

@@ -4,10 +4,10 @@
 
 #include "../tray/tray_actions.hpp"
 #include "commands.hpp"
+#include "error_line.hpp"
 #include "main_window.hpp"
 #include "states.hpp"
 #include "window_defs.hpp"
-#include "error_line.hpp"
 
 namespace kalvo {
 

@@ -14,11 +14,11 @@
 #include "dispatcher.hpp"
 #include "engine/agent_state.hpp"
 #include "engine/sigpipe.hpp"
+#include "error_line.hpp"
 #include "main_window.hpp"
 #include "setup.hpp"
 #include "states.hpp"
 #include "window_events.hpp"
-#include "error_line.hpp"
 
 namespace kalvo {
 
@@ -70,7 +70,8 @@ bool make_context_on_thread(const std::function<fw::Context()>& make_context, fw
   return error.empty();
 }
 
-int run_with(fw::Backend& backend, const std::vector<std::string>& args, const std::function<fw::Context()>& make_context) {
+int run_with(fw::Backend& backend, const std::vector<std::string>& args,
+             const std::function<fw::Context()>& make_context) {
   // A dead engine must give an error text on write, not end the app.
   ignore_sigpipe();
 
@@ -92,8 +93,8 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args, const s
     return 1;
   }
 
-  auto [outcome, listener] =
-      fw::SingleInstance::start(fw::single_instance_path(context.config.identifier), fw::handoff_message(working_directory(), args));
+  auto [outcome, listener] = fw::SingleInstance::start(fw::single_instance_path(context.config.identifier),
+                                                       fw::handoff_message(working_directory(), args));
   if (outcome == fw::SingleInstance::Outcome::HandedOff) return 0;
   instance = std::move(listener);
 

@@ -9,7 +9,8 @@
 namespace kalvo {
 
 // Runs the app to its end and returns the exit code (0 when handed to a running instance).
-int run_with(fw::Backend& backend, const std::vector<std::string>& args, const std::function<fw::Context()>& make_context);
+int run_with(fw::Backend& backend, const std::vector<std::string>& args,
+             const std::function<fw::Context()>& make_context);
 
 // Makes the context on a thread of its own with an 8 MiB stack; false when that fails.
 bool make_context_on_thread(const std::function<fw::Context()>& make_context, fw::Context& out, std::string& error);

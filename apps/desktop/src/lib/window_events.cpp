@@ -57,14 +57,11 @@ void handle_window_event(const fw::AppHandle& app, fw::WindowEvent& event) {
 
 void on_run_event(const fw::AppHandle& app, const fw::RunEvent& event) {
   switch (event.kind) {
-    case fw::RunEvent::Kind::Exit:
-      stop_agent(app->state<AgentState>());
-      break;
+    case fw::RunEvent::Kind::Exit: stop_agent(app->state<AgentState>()); break;
     case fw::RunEvent::Kind::Reopen:
       if (!event.has_visible_windows) show_main_window(app);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "../lib/commands.hpp"
-#include "placement.hpp"
 #include "../lib/error_line.hpp"
+#include "placement.hpp"
 
 namespace kalvo {
 

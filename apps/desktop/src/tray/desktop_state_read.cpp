@@ -20,9 +20,9 @@ struct Field {
 
 template <typename R, size_t N>
 struct Rules {
-  const char* name;          // "struct TeamMember"
-  const char* length_text;   // what a too-short sequence is expected to be
-  size_t required;           // the first fields that must be given
+  const char* name;         // "struct TeamMember"
+  const char* length_text;  // what a too-short sequence is expected to be
+  size_t required;          // the first fields that must be given
   std::array<Field<R>, N> fields;
 };
 
@@ -80,7 +80,9 @@ std::variant<std::vector<R>, std::string> read_list(const Json& value, const Rul
 }
 
 using M = TeamMember;
-const Rules<M, 7> kMember{"struct TeamMember", "struct TeamMember with 7 elements", 2,
+const Rules<M, 7> kMember{"struct TeamMember",
+                          "struct TeamMember with 7 elements",
+                          2,
                           {{{"id", member<M, std::string, &M::id, decode::text>},
                             {"name", member<M, std::string, &M::name, decode::text>},
                             {"state", member<M, std::string, &M::state, decode::text>},
@@ -90,18 +92,22 @@ const Rules<M, 7> kMember{"struct TeamMember", "struct TeamMember with 7 element
                             {"status", member<M, std::string, &M::status, decode::text>}}}};
 
 using A = PendingApproval;
-const Rules<A, 3> kApproval{"struct PendingApproval", "struct PendingApproval with 3 elements", 2,
+const Rules<A, 3> kApproval{"struct PendingApproval",
+                            "struct PendingApproval with 3 elements",
+                            2,
                             {{{"id", member<A, std::string, &A::id, decode::text>},
                               {"title", member<A, std::string, &A::title, decode::text>},
                               {"question", member<A, bool, &A::question, decode::boolean>}}}};
 
 using S = DesktopState;
-const Rules<S, 4> kState{"struct DesktopState", "struct DesktopState with 4 elements", 0,
-                         {{{"unread", member<S, uint32_t, &S::unread, decode::u32>},
-                           {"attention", member<S, uint32_t, &S::attention, decode::u32>},
-                           {"team", member<S, std::vector<TeamMember>, &S::team, deserialize_team>},
-                           {"approvals",
-                            member<S, std::vector<PendingApproval>, &S::approvals, deserialize_approvals>}}}};
+const Rules<S, 4> kState{
+    "struct DesktopState",
+    "struct DesktopState with 4 elements",
+    0,
+    {{{"unread", member<S, uint32_t, &S::unread, decode::u32>},
+      {"attention", member<S, uint32_t, &S::attention, decode::u32>},
+      {"team", member<S, std::vector<TeamMember>, &S::team, deserialize_team>},
+      {"approvals", member<S, std::vector<PendingApproval>, &S::approvals, deserialize_approvals>}}}};
 
 }  // namespace
 

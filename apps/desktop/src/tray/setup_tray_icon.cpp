@@ -2,6 +2,7 @@
 // state, and the handlers of its menu and clicks.
 
 #include "../lib/commands.hpp"
+#include "../lib/error_line.hpp"
 #include "../lib/generated_config.hpp"
 #include "../lib/states.hpp"
 #include "../panel/tray_panel.hpp"
@@ -9,7 +10,6 @@
 #include "tray_actions.hpp"
 #include "tray_menu_model.hpp"
 #include "tray_state.hpp"
-#include "../lib/error_line.hpp"
 
 namespace kalvo {
 
@@ -39,8 +39,13 @@ bool setup_tray_icon(const AppHandle& app, bool panel_ok) {
     return false;
   }
   auto guard = app->state<TrayState>().data.lock();
-  *guard = TrayData{std::move(std::get<0>(created)), std::move(image->rgba), image->width, image->height,
-                    DesktopState{}, autostart, false};
+  *guard = TrayData{std::move(std::get<0>(created)),
+                    std::move(image->rgba),
+                    image->width,
+                    image->height,
+                    DesktopState{},
+                    autostart,
+                    false};
   return true;
 }
 

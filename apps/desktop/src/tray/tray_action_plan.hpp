@@ -15,8 +15,8 @@ struct TrayActionEvent {
 };
 
 struct TrayActionPlan {
-  bool show_main = false;                 // first
-  std::optional<TrayActionEvent> event;   // then "kalvo-tray-action" to all windows
+  bool show_main = false;                // first
+  std::optional<TrayActionEvent> event;  // then "kalvo-tray-action" to all windows
   TrayEffect effect = TrayEffect::None;
   bool operator==(const TrayActionPlan&) const = default;
 };

@@ -6,6 +6,7 @@
 
 #include "../lib/commands.hpp"
 #include "../lib/engine/agent_state.hpp"
+#include "../lib/error_line.hpp"
 #include "../lib/events.hpp"
 #include "../lib/main_window.hpp"
 #include "../lib/states.hpp"
@@ -14,7 +15,6 @@
 #include "refresh_tray.hpp"
 #include "tray_action_plan.hpp"
 #include "tray_state.hpp"
-#include "../lib/error_line.hpp"
 
 namespace kalvo {
 

@@ -17,7 +17,8 @@ TEST(DesktopStateRead, AcceptsBothFormsWithDefaults) {
   EXPECT_EQ(accepted("{}"), DesktopState{});
   EXPECT_EQ(accepted("[]"), DesktopState{});
   EXPECT_EQ(accepted("[3]"), (DesktopState{3, 0, {}, {}}));
-  EXPECT_EQ(accepted(R"([1, 2, [], [["q1", "Pergunta", true]]])"), (DesktopState{1, 2, {}, {{"q1", "Pergunta", true}}}));
+  EXPECT_EQ(accepted(R"([1, 2, [], [["q1", "Pergunta", true]]])"),
+            (DesktopState{1, 2, {}, {{"q1", "Pergunta", true}}}));
   EXPECT_EQ(accepted(R"({"unread": 4294967295, "attention": 0})").unread, 4294967295u);
 
   auto one = accepted(R"({"team": [{"id": "a", "name": "Ana"}]})");
@@ -92,8 +93,8 @@ TEST(DesktopStateRead, ListsReadOnTheirOwn) {
 }
 
 TEST(DesktopStateEquality, ComparesEveryFieldAndTheOrder) {
-  const DesktopState base{1, 2, {{"a", "Ana", "working", 0, 1, "c", "s"}, {"b", "Bia", "", 0, 0, "", ""}},
-                          {{"1", "t", false}}};
+  const DesktopState base{
+      1, 2, {{"a", "Ana", "working", 0, 1, "c", "s"}, {"b", "Bia", "", 0, 0, "", ""}}, {{"1", "t", false}}};
   EXPECT_EQ(base, base);
   DesktopState reordered = base;
   std::swap(reordered.team[0], reordered.team[1]);

@@ -12,13 +12,16 @@ TEST(DesktopStateWrite, EmptyStateIsTheFixedText) {
 }
 
 TEST(DesktopStateWrite, EveryFieldInDeclaredOrder) {
-  const DesktopState state{4294967295u, 7, {{"a", "Ana", "working", 1, 2, "violet", "online"}, {"b", "B", "", 0, 0, "", ""}},
+  const DesktopState state{4294967295u,
+                           7,
+                           {{"a", "Ana", "working", 1, 2, "violet", "online"}, {"b", "B", "", 0, 0, "", ""}},
                            {{"1", "Apagar", false}, {"2", "Qual?", true}}};
-  EXPECT_EQ(serialize_desktop_state(state),
-            R"({"unread":4294967295,"attention":7,"team":[)"
-            R"({"id":"a","name":"Ana","state":"working","unread":1,"background":2,"color":"violet","status":"online"},)"
-            R"({"id":"b","name":"B","state":"","unread":0,"background":0,"color":"","status":""}],)"
-            R"("approvals":[{"id":"1","title":"Apagar","question":false},{"id":"2","title":"Qual?","question":true}]})");
+  EXPECT_EQ(
+      serialize_desktop_state(state),
+      R"({"unread":4294967295,"attention":7,"team":[)"
+      R"({"id":"a","name":"Ana","state":"working","unread":1,"background":2,"color":"violet","status":"online"},)"
+      R"({"id":"b","name":"B","state":"","unread":0,"background":0,"color":"","status":""}],)"
+      R"("approvals":[{"id":"1","title":"Apagar","question":false},{"id":"2","title":"Qual?","question":true}]})");
 }
 
 TEST(DesktopStateWrite, EscapesQuotesControlsAndKeepsOtherCharacters) {
@@ -26,7 +29,11 @@ TEST(DesktopStateWrite, EscapesQuotesControlsAndKeepsOtherCharacters) {
   state.team.push_back({"i\"d", "a\"b\\c\nd\te\r\b\f\x01\x1f\x7f é — 😀", "", 0, 0, "", ""});
   const std::string text = serialize_desktop_state(state);
   EXPECT_NE(text.find(R"("id":"i\"d")"), std::string::npos);
-  EXPECT_NE(text.find(R"("name":"a\"b\\c\nd\te\r\b\f\u0001\u001f)" "\x7f" R"( é — 😀")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("name":"a\"b\\c\nd\te\r\b\f\u0001\u001f)"
+                      "\x7f"
+                      R"( é — 😀")"),
+            std::string::npos)
+      << text;
 }
 
 TEST(DesktopStateWrite, ReadsBackToTheSameState) {

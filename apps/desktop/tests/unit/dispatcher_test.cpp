@@ -28,8 +28,10 @@ struct RejectionCase {
 
 TEST(Dispatcher, RejectsBadArgumentsWithTheDecodersWords) {
   const RejectionCase cases[] = {
-      {"agent_send", "{}", "invalid args `line` for command `agent_send`: command agent_send missing required key line"},
-      {"agent_send", "[1]", "invalid args `line` for command `agent_send`: command agent_send missing required key line"},
+      {"agent_send", "{}",
+       "invalid args `line` for command `agent_send`: command agent_send missing required key line"},
+      {"agent_send", "[1]",
+       "invalid args `line` for command `agent_send`: command agent_send missing required key line"},
       {"panel_resize", R"({"height":"300"})",
        "invalid args `height` for command `panel_resize`: invalid type: string \"300\", expected f64"},
       {"panel_resize", R"({"height":null})",
@@ -39,12 +41,16 @@ TEST(Dispatcher, RejectsBadArgumentsWithTheDecodersWords) {
       {"set_traffic_lights", R"({"visible":null})",
        "invalid args `visible` for command `set_traffic_lights`: invalid type: null, expected a boolean"},
       {"set_traffic_lights", "{}",
-       "invalid args `visible` for command `set_traffic_lights`: command set_traffic_lights missing required key visible"},
-      {"notify", R"({"body":"b"})", "invalid args `title` for command `notify`: command notify missing required key title"},
+       "invalid args `visible` for command `set_traffic_lights`: command set_traffic_lights missing required key "
+       "visible"},
+      {"notify", R"({"body":"b"})",
+       "invalid args `title` for command `notify`: command notify missing required key title"},
       {"notify", R"({"title":"t","body":"b","botId":[]})",
        "invalid args `botId` for command `notify`: invalid type: sequence, expected a string"},
-      {"tray_action", R"({"id":{"a":1}})", "invalid args `id` for command `tray_action`: invalid type: map, expected a string"},
-      {"quick_say", R"({"text":true})", "invalid args `text` for command `quick_say`: invalid type: boolean `true`, expected a string"},
+      {"tray_action", R"({"id":{"a":1}})",
+       "invalid args `id` for command `tray_action`: invalid type: map, expected a string"},
+      {"quick_say", R"({"text":true})",
+       "invalid args `text` for command `quick_say`: invalid type: boolean `true`, expected a string"},
       {"toast_resize", R"({"height":"a\"b\n"})",
        "invalid args `height` for command `toast_resize`: invalid type: string \"a\\\"b\\n\", expected f64"},
   };
@@ -61,8 +67,9 @@ TEST(Dispatcher, RejectsBadArgumentsWithTheDecodersWords) {
 TEST(Dispatcher, BytesPayloadIsRefusedForTheFirstParameter) {
   auto app = make_shell_app();
   Answer answer = call_command(app, "quick_say", fw::Bytes{{1, 2, 3}});
-  EXPECT_EQ(answer.value, Json("invalid args `text` for command `quick_say`: command quick_say expected a value for key "
-                               "text but the IPC call used a bytes payload"));
+  EXPECT_EQ(answer.value,
+            Json("invalid args `text` for command `quick_say`: command quick_say expected a value for key "
+                 "text but the IPC call used a bytes payload"));
 }
 
 TEST(Dispatcher, NamesAreExactAndCaseSensitive) {
@@ -106,8 +113,9 @@ TEST(Dispatcher, DesktopInfoListsItsKeysInByteOrder) {
   app->state<Flags>().autostart = true;
   Answer answer = call_command(app, "desktop_info", Json::object());
   ASSERT_TRUE(answer.ok);
-  EXPECT_EQ(answer.value.dump(),
-            R"({"autostart":true,"panel":false,"shortcut":"⌥Espaço","toast":false,"tray":true,"updates":false,"version":"0.1.0"})");
+  EXPECT_EQ(
+      answer.value.dump(),
+      R"({"autostart":true,"panel":false,"shortcut":"⌥Espaço","toast":false,"tray":true,"updates":false,"version":"0.1.0"})");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The engine check and the device identity.
-#include "engine_support.hpp"
 #include "lib/engine/engine_health.hpp"
+#include "engine_support.hpp"
 
 namespace kalvo::test {
 namespace {
@@ -22,7 +22,8 @@ TEST(EngineHealth, AnswersInOneOfThreeShapesWithSortedKeys) {
   const HealthCase cases[] = {
       {"out:1.2.3\\n", R"({"available":true,"deviceId":null,"path":"<path>","version":"1.2.3"})"},
       {"out:", R"({"available":true,"deviceId":null,"path":"<path>","version":""})"},
-      {"out: \\t kalvo 0.4 (abc)\\r\\n\\n;err:noise\\n", R"j({"available":true,"deviceId":null,"path":"<path>","version":"kalvo 0.4 (abc)"})j"},
+      {"out: \\t kalvo 0.4 (abc)\\r\\n\\n;err:noise\\n",
+       R"j({"available":true,"deviceId":null,"path":"<path>","version":"kalvo 0.4 (abc)"})j"},
       {"out:\\xff1.0\\xc3\\n", R"({"available":true,"deviceId":null,"path":"<path>","version":"�1.0�"})"},
       {"out:1.2.3\\n;exit:2", R"({"available":false,"path":"<path>","version":null})"},
       {"out:1.2.3\\n;kill:9", R"({"available":false,"path":"<path>","version":null})"},

@@ -1,6 +1,6 @@
 // Where the engine is found.
-#include "engine_support.hpp"
 #include "lib/engine/engine_path.hpp"
+#include "engine_support.hpp"
 
 namespace kalvo::test {
 namespace {

@@ -35,11 +35,11 @@ TEST_F(EngineRelay, RelaysEachNonBlankLineThenOneExit) {
       {"out:last\\r", {"last\r"}, 0},
       {"out:\\n\\n\\t\\x0b\\x0c\\n", {}, 0},
       {"out:\\xc2\\xa0\\xe2\\x80\\x83\\xe3\\x80\\x80\\n", {}, 0},  // Unicode spaces only
-      {"out:\\xe2\\x80\\x8b\\n", {"\u200b"}, 0},                    // zero width: not white space
+      {"out:\\xe2\\x80\\x8b\\n", {"\u200b"}, 0},                   // zero width: not white space
       {"out:\\xc3\\xa9 \\xf0\\x9f\\x98\\x80\\n", {"é 😀"}, 0},
       {"out:ok\\n\\xff\\xfe\\nafter\\n;exit:0", {"ok"}, 0},
       {"out:ok\\n\\xed\\xa0\\x80\\nafter\\n", {"ok"}, 0},  // a surrogate is not UTF-8
-      {"out:ok\\nbad\\xc3", {"ok"}, 0},                  // cut inside a character at the end
+      {"out:ok\\nbad\\xc3", {"ok"}, 0},                    // cut inside a character at the end
       {"out:x\\n;exit:3", {"x"}, 3},
       {"exit:255", {}, 255},
       {"out:x\\n;kill:9", {"x"}, nullptr},

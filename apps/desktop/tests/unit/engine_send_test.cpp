@@ -17,11 +17,7 @@ class EngineSend : public EngineTest {};
 
 TEST_F(EngineSend, WritesEachMessageAsExactlyOneLine) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a\nb", "a b\n"},
-      {"x\r\n", "x  \n"},
-      {"", "\n"},
-      {"\r\r", "  \n"},
-      {"t\tab\x01\x7f", "t\tab\x01\x7f\n"},
+      {"a\nb", "a b\n"},        {"x\r\n", "x  \n"}, {"", "\n"}, {"\r\r", "  \n"}, {"t\tab\x01\x7f", "t\tab\x01\x7f\n"},
       {"  é {} ", "  é {} \n"},
   };
   ASSERT_EQ(outcome(start("echo")), Json());
@@ -102,8 +98,9 @@ TEST_F(EngineSend, TheStandInEngineAnswersInitializeAndSessionNew) {
     }
     return std::nullopt;
   };
-  EXPECT_EQ(send(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":1,"clientCapabilities":{}}})"),
-            Json());
+  EXPECT_EQ(
+      send(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":1,"clientCapabilities":{}}})"),
+      Json());
   ASSERT_TRUE(eventually([&] { return answer_to(1).has_value(); }));
   EXPECT_TRUE(answer_to(1)->contains("result"));
   EXPECT_EQ(send(R"({"jsonrpc":"2.0","id":2,"method":"session/new","params":{"cwd":")" + home.path() +

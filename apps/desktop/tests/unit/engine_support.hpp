@@ -68,7 +68,8 @@ inline void write_file(const std::string& path, const std::string& content, bool
 }
 
 // Waits for a condition with a generous timeout; false when it never held.
-inline bool eventually(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+inline bool eventually(const std::function<bool()>& condition,
+                       std::chrono::seconds timeout = std::chrono::seconds(60)) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

@@ -26,8 +26,12 @@ TEST(EngineUtf8, TellsWellFormedSequencesFromOthers) {
 
 TEST(EngineUtf8, ReplacesEachIllFormedSubpartWithOneReplacementCharacter) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a\xff" "b", "a\uFFFDb"},
-      {"\xe2\x82" "A", "\uFFFDA"},
+      {"a\xff"
+       "b",
+       "a\uFFFDb"},
+      {"\xe2\x82"
+       "A",
+       "\uFFFDA"},
       {"\xc0\xaf", "\uFFFD\uFFFD"},
       {"\xf0\x9f\x98", "\uFFFD"},
       {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},

@@ -139,7 +139,10 @@ TEST(Utf8, StrictAndLossy) {
   EXPECT_TRUE(valid_utf8("Olá ⌥Espaço 😀"));
   for (std::string bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "abc\xE2\x82"})
     EXPECT_FALSE(valid_utf8(bad)) << bad;
-  EXPECT_EQ(lossy_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(lossy_utf8("a\xFF"
+                       "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(lossy_utf8("x\xE2\x82"), "x\xEF\xBF\xBD");  // a cut sequence is one replacement
   EXPECT_EQ(lossy_utf8("\xE0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }

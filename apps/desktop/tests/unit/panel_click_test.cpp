@@ -4,8 +4,8 @@
 #include "lib/window_events.hpp"
 #include "panel/panel_state.hpp"
 #include "panel/tray_panel.hpp"
-#include "surfaces_fixture.hpp"
 #include "support/poison.hpp"
+#include "surfaces_fixture.hpp"
 
 namespace kalvo::test {
 namespace {

@@ -14,9 +14,17 @@ TEST(RoundToI32, HalvesAwayFromZeroAndSaturates) {
   struct Case {
     double in;
     int32_t out;
-  } cases[] = {{100.5, 101},  {-100.5, -101}, {100.49, 100}, {-0.5, -1}, {0.5, 1}, {0.0, 0}, {2268.0, 2268},
-               {3e9, std::numeric_limits<int32_t>::max()},   {-3e9, std::numeric_limits<int32_t>::min()},
-               {INFINITY, std::numeric_limits<int32_t>::max()}, {-INFINITY, std::numeric_limits<int32_t>::min()},
+  } cases[] = {{100.5, 101},
+               {-100.5, -101},
+               {100.49, 100},
+               {-0.5, -1},
+               {0.5, 1},
+               {0.0, 0},
+               {2268.0, 2268},
+               {3e9, std::numeric_limits<int32_t>::max()},
+               {-3e9, std::numeric_limits<int32_t>::min()},
+               {INFINITY, std::numeric_limits<int32_t>::max()},
+               {-INFINITY, std::numeric_limits<int32_t>::min()},
                {NAN, 0}};
   for (const auto& c : cases) EXPECT_EQ(round_to_i32(c.in), c.out) << c.in;
 }
@@ -24,9 +32,9 @@ TEST(RoundToI32, HalvesAwayFromZeroAndSaturates) {
 TEST(ClampHeight, LimitsAndNaN) {
   struct Case {
     double in, low, high, out;
-  } cases[] = {{100, 140, 680, 140}, {1000, 140, 680, 680}, {300, 140, 680, 300}, {NAN, 140, 680, 140},
-               {50, 96, 720, 96},    {2000, 96, 720, 720},  {10, 40, 560, 40},    {600, 40, 560, 560},
-               {-INFINITY, 40, 560, 40}};
+  } cases[] = {{100, 140, 680, 140}, {1000, 140, 680, 680}, {300, 140, 680, 300},
+               {NAN, 140, 680, 140}, {50, 96, 720, 96},     {2000, 96, 720, 720},
+               {10, 40, 560, 40},    {600, 40, 560, 560},   {-INFINITY, 40, 560, 40}};
   for (const auto& c : cases) EXPECT_EQ(clamp_height(c.in, c.low, c.high), c.out) << c.in;
 }
 
@@ -37,10 +45,10 @@ TEST(PanelPosition, CentredUnderTheIconWithinTheMargins) {
     double s;
     fw::PhysicalPosition at;
   } cases[] = {
-      {{{3000, 0}, {44, 48}}, {0, 3024}, 2, {2268, 48}},       // limited on the right
-      {{{1000, 0}, {24, 24}}, {0, 1920}, 1, {826, 24}},        // centred
-      {{{2, 5}, {24, 24}}, {0, 1920}, 1, {6, 29}},             // limited on the left
-      {{{1930, 0}, {24, 24}}, {1920, 300}, 1, {1926, 24}},     // narrower than the panel: mon x + 6·s
+      {{{3000, 0}, {44, 48}}, {0, 3024}, 2, {2268, 48}},    // limited on the right
+      {{{1000, 0}, {24, 24}}, {0, 1920}, 1, {826, 24}},     // centred
+      {{{2, 5}, {24, 24}}, {0, 1920}, 1, {6, 29}},          // limited on the left
+      {{{1930, 0}, {24, 24}}, {1920, 300}, 1, {1926, 24}},  // narrower than the panel: mon x + 6·s
       {{{-1900, 10}, {30, 30}}, {-1920, 1920}, 1.5, {-1911, 40}},
       {{{3990, 0}, {20, 30}}, kFallbackScreen, 1, {3622, 30}},
       {{{1001, 0}, {24, 24}}, {0, 1920}, 1, {827, 24}},

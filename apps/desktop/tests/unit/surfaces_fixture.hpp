@@ -16,8 +16,13 @@ inline std::shared_ptr<fw::fake::FakeTray::Record> install_tray(const std::share
                                                                 fw::RgbaImage base, bool autostart = false) {
   auto record = std::make_shared<fw::fake::FakeTray::Record>();
   auto guard = app->state<TrayState>().data.lock();
-  *guard = TrayData{std::make_unique<fw::fake::FakeTray>(record), std::move(base.rgba), base.width, base.height,
-                    DesktopState{}, autostart, false};
+  *guard = TrayData{std::make_unique<fw::fake::FakeTray>(record),
+                    std::move(base.rgba),
+                    base.width,
+                    base.height,
+                    DesktopState{},
+                    autostart,
+                    false};
   return record;
 }
 
@@ -47,7 +52,8 @@ inline Json value_of(const CommandResult& result) {
 
 // A menu as lines: "id|text|on", "check id|text|checked", "sub text{child;...}", "---".
 inline std::string menu_line(const fw::MenuNode& node) {
-  if (auto* item = std::get_if<fw::MenuItem>(&node)) return item->id + "|" + item->text + (item->enabled ? "|on" : "|off");
+  if (auto* item = std::get_if<fw::MenuItem>(&node))
+    return item->id + "|" + item->text + (item->enabled ? "|on" : "|off");
   if (auto* check = std::get_if<fw::MenuCheckItem>(&node))
     return "check " + check->id + "|" + check->text + (check->checked ? "|checked" : "|unchecked");
   if (auto* sub = std::get_if<fw::MenuSubmenu>(&node)) {

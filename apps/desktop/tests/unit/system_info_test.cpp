@@ -22,8 +22,10 @@ class ScopedEnv {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -128,8 +130,9 @@ TEST(LinuxProbes, FileFormats) {
 
 TEST(SystemInfo, KeysInOrderWithNullForWhatIsMissing) {
   const SystemFacts facts{"linux", std::nullopt, std::string("aarch64"), std::nullopt, 2048};
-  EXPECT_EQ(system_info_value(facts, 8, std::nullopt).dump(),
-            R"({"os":"linux","osVersion":null,"arch":"aarch64","cpus":8,"cpuModel":null,"memTotalMb":2048,"appMemMb":null})");
+  EXPECT_EQ(
+      system_info_value(facts, 8, std::nullopt).dump(),
+      R"({"os":"linux","osVersion":null,"arch":"aarch64","cpus":8,"cpuModel":null,"memTotalMb":2048,"appMemMb":null})");
 }
 
 TEST(SystemInfo, AnswersForThisComputer) {

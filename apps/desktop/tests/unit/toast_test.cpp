@@ -3,8 +3,8 @@
 #include "lib/commands.hpp"
 #include "lib/states.hpp"
 #include "panel/toast_payload.hpp"
-#include "surfaces_fixture.hpp"
 #include "support/poison.hpp"
+#include "surfaces_fixture.hpp"
 
 namespace kalvo::test {
 namespace {

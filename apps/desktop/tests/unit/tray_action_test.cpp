@@ -5,10 +5,10 @@
 
 #include "lib/commands.hpp"
 #include "lib/states.hpp"
+#include "support/poison.hpp"
 #include "surfaces_fixture.hpp"
 #include "tray/tray_action_plan.hpp"
 #include "tray/tray_actions.hpp"
-#include "support/poison.hpp"
 
 namespace kalvo::test {
 namespace {
@@ -40,7 +40,8 @@ TEST(TrayActionPlan, EveryKindOfId) {
 }
 
 TEST(TrayActionPlan, ThePanelStaysOpenOnlyForDecisionsAndTheStartAtLoginSwitch) {
-  for (const char* id : {"approve:1", "reject:1", "approve:", "autostart"}) EXPECT_TRUE(tray_action_keeps_panel(id)) << id;
+  for (const char* id : {"approve:1", "reject:1", "approve:", "autostart"})
+    EXPECT_TRUE(tray_action_keeps_panel(id)) << id;
   for (const char* id : {"open", "quit", "approval-open:1", "bot:a", "approve", "Autostart", "nonsense"})
     EXPECT_FALSE(tray_action_keeps_panel(id)) << id;
 }
@@ -157,7 +158,8 @@ TEST_F(AutostartAction, SwitchesFromTheCachedFlagAndRefreshesTheCheckMark) {
 }
 
 TEST_F(AutostartAction, KeepsTheLastAppliedStateInTheRebuiltMenu) {
-  EXPECT_EQ(value_of(desktop_state(app, DesktopState{0, 0, {{"a", "Ana", "working", 0, 0, "", ""}}, {}})), Json(nullptr));
+  EXPECT_EQ(value_of(desktop_state(app, DesktopState{0, 0, {{"a", "Ana", "working", 0, 0, "", ""}}, {}})),
+            Json(nullptr));
   handle_tray_action(app, "autostart");
   EXPECT_EQ(menu_picture(tray->menus.back())[2], "bot:a|Ana — a trabalhar|on");
   EXPECT_EQ(tray->tooltips.back(), "Kalvo — 1 a trabalhar");
@@ -203,7 +205,8 @@ TEST(UpdateAction, TwiceWithoutAToastWindowGivesTwoSystemNotifications) {
   handle_tray_action(app, "update");
   handle_tray_action(app, "update");
   ASSERT_TRUE(eventually([&] { return app->notifications().size() == 2; }));
-  for (const auto& n : app->notifications()) EXPECT_EQ(n, std::make_pair(std::string("Kalvo"), std::string("Já tens a versão mais recente.")));
+  for (const auto& n : app->notifications())
+    EXPECT_EQ(n, std::make_pair(std::string("Kalvo"), std::string("Já tens a versão mais recente.")));
 }
 
 }  // namespace

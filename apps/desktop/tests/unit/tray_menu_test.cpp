@@ -7,10 +7,14 @@
 namespace kalvo::test {
 namespace {
 
-const std::vector<std::string> kTail = {
-    "---", "open|Abrir o Kalvo|on", "quick|Falar com o Chefe (⌥Espaço)|on", "---",
-    "check autostart|Abrir ao iniciar o computador|unchecked", "update|Procurar atualizações|on", "---",
-    "quit|Sair do Kalvo|on"};
+const std::vector<std::string> kTail = {"---",
+                                        "open|Abrir o Kalvo|on",
+                                        "quick|Falar com o Chefe (⌥Espaço)|on",
+                                        "---",
+                                        "check autostart|Abrir ao iniciar o computador|unchecked",
+                                        "update|Procurar atualizações|on",
+                                        "---",
+                                        "quit|Sair do Kalvo|on"};
 
 std::vector<std::string> with_tail(std::vector<std::string> head, bool autostart = false) {
   auto tail = kTail;
@@ -21,7 +25,8 @@ std::vector<std::string> with_tail(std::vector<std::string> head, bool autostart
 
 std::vector<TeamMember> agents(size_t n) {
   std::vector<TeamMember> team;
-  for (size_t i = 0; i < n; ++i) team.push_back({"a" + std::to_string(i), "Zel " + std::to_string(i), "", 0, 0, "", ""});
+  for (size_t i = 0; i < n; ++i)
+    team.push_back({"a" + std::to_string(i), "Zel " + std::to_string(i), "", 0, 0, "", ""});
   return team;
 }
 
@@ -37,7 +42,8 @@ TEST(TrayMenuModel, ListsAtMostEightAgents) {
     size_t agents;
     size_t lines;
     const char* more;  // nullptr: no "more" line
-  } cases[] = {{1, 1, nullptr}, {8, 8, nullptr}, {9, 8, "more-team|… e mais 1|off"}, {20, 8, "more-team|… e mais 12|off"}};
+  } cases[] = {
+      {1, 1, nullptr}, {8, 8, nullptr}, {9, 8, "more-team|… e mais 1|off"}, {20, 8, "more-team|… e mais 12|off"}};
   for (const auto& c : cases) {
     auto menu = menu_picture(build_tray_menu_model(DesktopState{0, 0, agents(c.agents), {}}, false, "⌥Espaço"));
     std::vector<std::string> head = {"title|Kalvo — Tudo calmo|off", "---"};
@@ -50,8 +56,9 @@ TEST(TrayMenuModel, ListsAtMostEightAgents) {
 
 TEST(TrayMenuModel, ApprovalsInThePagesOrderAtMostFive) {
   DesktopState state;
-  state.approvals = {{"q1", "Qual pasta?", true}, {"d1", "Apagar ficheiros", false}, {"d2", "b", false},
-                     {"d3", "c", false},          {"d4", "d", false},                {"d5", "e", false}};
+  state.approvals = {{"q1", "Qual pasta?", true}, {"d1", "Apagar ficheiros", false},
+                     {"d2", "b", false},          {"d3", "c", false},
+                     {"d4", "d", false},          {"d5", "e", false}};
   auto menu = menu_picture(build_tray_menu_model(state, false, "⌥Espaço"));
   auto decision = [](const std::string& id, const std::string& title) {
     return "sub " + title + "{approve:" + id + "|Aprovar|on;reject:" + id + "|Recusar|on;---;approval-open:" + id +

@@ -2,11 +2,11 @@
 
 #include "lib/commands.hpp"
 #include "lib/states.hpp"
+#include "support/poison.hpp"
 #include "surfaces_fixture.hpp"
 #include "tray/draw_badge.hpp"
 #include "tray/refresh_tray.hpp"
 #include "tray/tray_menu_model.hpp"
-#include "support/poison.hpp"
 
 namespace kalvo::test {
 namespace {
@@ -50,8 +50,8 @@ TEST_F(TrayRefresh, TheDotIsDrawnOnAFreshCopyAndRemovedExactly) {
   EXPECT_EQ(tray->images[0].rgba, draw_badge(base.rgba, 64, 64));
   EXPECT_EQ(tray->tooltips.back(), "Kalvo — Tudo calmo");
 
-  apply(DesktopState{0, 0, {{"a", "A", "working", 0, 0, "", ""}, {"b", "B", "working", 0, 0, "", ""}},
-                     {{"1", "Aprovar?", false}}});
+  apply(DesktopState{
+      0, 0, {{"a", "A", "working", 0, 0, "", ""}, {"b", "B", "working", 0, 0, "", ""}}, {{"1", "Aprovar?", false}}});
   EXPECT_EQ(tray->images.size(), 1u);  // still on: no redraw
   EXPECT_EQ(tray->tooltips.back(), "Kalvo — 2 a trabalhar · 1 à tua espera");
 

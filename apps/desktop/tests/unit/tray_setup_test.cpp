@@ -25,7 +25,8 @@ std::vector<uint8_t> encode_png(const fw::RgbaImage& image) {
 }
 
 TEST(PngRgba, DecodesStraightAlphaPixelsAndRefusesOtherBytes) {
-  fw::RgbaImage image{{255, 255, 255, 0, 255, 255, 255, 128, 10, 20, 30, 255, 1, 2, 3, 4, 9, 9, 9, 9, 0, 0, 0, 255}, 3, 2};
+  fw::RgbaImage image{
+      {255, 255, 255, 0, 255, 255, 255, 128, 10, 20, 30, 255, 1, 2, 3, 4, 9, 9, 9, 9, 0, 0, 0, 255}, 3, 2};
   auto decoded = decode_png_rgba(encode_png(image));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->width, 3u);

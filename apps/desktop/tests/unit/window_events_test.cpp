@@ -2,8 +2,8 @@
 
 #include "lib/states.hpp"
 #include "lib/window_events.hpp"
-#include "support/shell_fixture.hpp"
 #include "support/poison.hpp"
+#include "support/shell_fixture.hpp"
 
 namespace kalvo::test {
 namespace {
@@ -80,9 +80,8 @@ TEST(LastToast, AgeRuleCountsWholeSecondsUpToNineteen) {
   struct Case {
     MonotonicClock::duration elapsed;
     bool fresh;
-  } cases[] = {{seconds(0), true},          {seconds(5), true},  {milliseconds(19900), true},
-               {milliseconds(19999), true}, {seconds(20), false}, {seconds(90), false},
-               {-seconds(3), true}};
+  } cases[] = {{seconds(0), true},   {seconds(5), true},   {milliseconds(19900), true}, {milliseconds(19999), true},
+               {seconds(20), false}, {seconds(90), false}, {-seconds(3), true}};
   for (const auto& c : cases) EXPECT_EQ(last_toast_is_fresh(t0, t0 + c.elapsed), c.fresh) << c.elapsed.count();
 }
 

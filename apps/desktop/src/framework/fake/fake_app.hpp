@@ -3,8 +3,8 @@
 // is given, answers queries from values the test sets, and runs "main-thread" work inline.
 #include <functional>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,7 +107,7 @@ class FakeApp : public App {
 
   // What the test sets.
   std::optional<PhysicalPosition> cursor;
-  std::vector<Monitor> monitors;  // the first is the primary one
+  std::vector<Monitor> monitors;          // the first is the primary one
   std::set<std::string> failing_windows;  // create_window fails for these labels
   std::string tray_failure;               // create_tray fails with this text
   std::string shortcut_failure;

@@ -45,19 +45,17 @@ gboolean paint(GtkWidget* widget, cairo_t* cr, gpointer data) {
 BackdropStyle backdrop_style(Material material, bool composited) {
   const double alpha = composited ? 0.82 : 1.0;
   switch (material) {
-    case Material::Popover:
-      return {0.11, 0.11, 0.12, alpha};
-    case Material::HudWindow:
-      return {0.08, 0.08, 0.09, alpha};
-    case Material::None:
-      break;
+    case Material::Popover: return {0.11, 0.11, 0.12, alpha};
+    case Material::HudWindow: return {0.08, 0.08, 0.09, alpha};
+    case Material::None: break;
   }
   return {0, 0, 0, 0};
 }
 
 void install_backdrop(GtkWidget* window, Material material, double corner_radius) {
-  g_signal_connect_data(window, "draw", G_CALLBACK(paint), new Backdrop{material, corner_radius},
-                        [](gpointer data, GClosure*) { delete static_cast<Backdrop*>(data); }, GConnectFlags(0));
+  g_signal_connect_data(
+      window, "draw", G_CALLBACK(paint), new Backdrop{material, corner_radius},
+      [](gpointer data, GClosure*) { delete static_cast<Backdrop*>(data); }, GConnectFlags(0));
 }
 
 }  // namespace kalvo::fw::gtk

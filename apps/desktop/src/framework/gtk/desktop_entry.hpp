@@ -48,8 +48,12 @@ inline std::string escape_entry_value(const std::string& value) {
 inline std::string autostart_entry_text(const std::string& name, const std::string& executable) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" + escape_entry_value(name) + "\n"
-         "Exec=" + quote_exec_argument(executable) + " --hidden\n"
+         "Name=" +
+         escape_entry_value(name) +
+         "\n"
+         "Exec=" +
+         quote_exec_argument(executable) +
+         " --hidden\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
 }

@@ -6,12 +6,12 @@
 #include <random>
 
 #include "../router.hpp"
+#include "bench_marks.hpp"
 #include "facilities_gtk.hpp"
 #include "main_thread_tray.hpp"
 #include "monitors.hpp"
 #include "page_reply.hpp"
 #include "page_rules.hpp"
-#include "bench_marks.hpp"
 #include "web_context.hpp"
 
 namespace kalvo::fw::gtk {
@@ -77,7 +77,8 @@ void GtkApp::start_web() {
 WindowHooks GtkApp::make_hooks() {
   std::weak_ptr<GtkApp> weak = weak_from_this();
   WindowHooks hooks;
-  hooks.message = [weak](const std::string& label, WebKitWebView* view, JSCValue* value, WebKitScriptMessageReply* reply) {
+  hooks.message = [weak](const std::string& label, WebKitWebView* view, JSCValue* value,
+                         WebKitScriptMessageReply* reply) {
     if (auto self = weak.lock()) self->on_page_call(label, view, value, reply);
   };
   hooks.load_started = [weak](const std::string& label) {
@@ -177,7 +178,9 @@ std::shared_ptr<Window> GtkApp::window(const std::string& label) { return find(l
 
 std::variant<std::shared_ptr<Window>, std::string> GtkApp::create_window(const WindowDef& def) {
   auto answer = dispatch_->query<std::variant<std::shared_ptr<Window>, std::string>>(
-      [this, def]() -> std::optional<std::variant<std::shared_ptr<Window>, std::string>> { return create_on_main(def); });
+      [this, def]() -> std::optional<std::variant<std::shared_ptr<Window>, std::string>> {
+        return create_on_main(def);
+      });
   if (!answer) return std::string(kNoLoop);
   return *answer;
 }
@@ -220,7 +223,8 @@ void GtkApp::load_deferred_pages() {
         }
         return G_SOURCE_REMOVE;
       },
-      new std::weak_ptr<GtkApp>(weak_from_this()), [](gpointer data) { delete static_cast<std::weak_ptr<GtkApp>*>(data); });
+      new std::weak_ptr<GtkApp>(weak_from_this()),
+      [](gpointer data) { delete static_cast<std::weak_ptr<GtkApp>*>(data); });
 }
 
 Status GtkApp::emit(const std::string& event, const Json& payload) {
@@ -275,8 +279,8 @@ std::optional<Monitor> GtkApp::monitor_from_point(PhysicalPosition point) {
 }
 
 std::optional<Monitor> GtkApp::primary_monitor() {
-  auto answer =
-      dispatch_->query<std::optional<Monitor>>([]() -> std::optional<std::optional<Monitor>> { return gtk::primary_monitor(); });
+  auto answer = dispatch_->query<std::optional<Monitor>>(
+      []() -> std::optional<std::optional<Monitor>> { return gtk::primary_monitor(); });
   return answer ? *answer : std::nullopt;
 }
 
@@ -288,7 +292,8 @@ Status GtkApp::on_main_status(std::function<Status()> fn) {
 std::variant<std::unique_ptr<TrayIcon>, std::string> GtkApp::create_tray(TrayDef def) {
   using Made = std::variant<std::unique_ptr<TrayIcon>, std::string>;
   auto shared_def = std::make_shared<TrayDef>(std::move(def));
-  auto answer = dispatch_->query<Made>([shared_def]() -> std::optional<Made> { return create_tray_icon(std::move(*shared_def)); });
+  auto answer = dispatch_->query<Made>(
+      [shared_def]() -> std::optional<Made> { return create_tray_icon(std::move(*shared_def)); });
   if (!answer) return std::string(kNoLoop);
   if (auto* icon = std::get_if<std::unique_ptr<TrayIcon>>(&*answer))
     return std::unique_ptr<TrayIcon>(std::make_unique<MainThreadTray>(std::move(*icon), dispatch_));
@@ -306,7 +311,8 @@ Status GtkApp::register_quick_shortcut() {
 }
 
 Status GtkApp::show_notification(const std::string& title, const std::string& body) {
-  return on_main_status([name = context_.config.product_name, title, body] { return show_system_notification(name, title, body); });
+  return on_main_status(
+      [name = context_.config.product_name, title, body] { return show_system_notification(name, title, body); });
 }
 
 Status GtkApp::set_autostart(bool enabled) {

@@ -95,7 +95,8 @@ Status GtkWebWindow::set_position(PhysicalPosition position) {
 Status GtkWebWindow::place_centered(GtkWindow* w) {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(w));
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
-  GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk) : gdk_display_get_primary_monitor(display);
+  GdkMonitor* monitor =
+      gdk ? gdk_display_get_monitor_at_window(display, gdk) : gdk_display_get_primary_monitor(display);
   if (!monitor) monitor = gdk_display_get_monitor(display, 0);
   if (!monitor) return std::string("sem monitor");
   GdkRectangle area;
@@ -163,7 +164,8 @@ std::optional<PhysicalSize> GtkWebWindow::outer_size() const {
     } else {
       gtk_window_get_size(w, &width, &height);
     }
-    return PhysicalSize{static_cast<uint32_t>(std::max(0, width * scale)), static_cast<uint32_t>(std::max(0, height * scale))};
+    return PhysicalSize{static_cast<uint32_t>(std::max(0, width * scale)),
+                        static_cast<uint32_t>(std::max(0, height * scale))};
   });
 }
 

@@ -58,7 +58,8 @@ GdkFilterReturn filter(GdkXEvent* native, GdkEvent*, gpointer data) {
     return GDK_FILTER_CONTINUE;
   std::optional<ShortcutState> state;
   if (event->type == KeyPress) {
-    constexpr unsigned kModifiers = ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
+    constexpr unsigned kModifiers =
+        ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
     if ((event->xkey.state & kModifiers & ~grab->lock_masks) != Mod1Mask) return GDK_FILTER_CONTINUE;
     state = grab->repeat.press();
   } else {

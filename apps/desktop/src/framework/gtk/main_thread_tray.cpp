@@ -15,7 +15,8 @@ MainThreadTray::~MainThreadTray() {
 }
 
 Status MainThreadTray::on_main(std::function<Status(TrayIcon&)> op) {
-  auto answer = dispatch_->query<Status>([icon = icon_, op = std::move(op)]() -> std::optional<Status> { return op(*icon); });
+  auto answer =
+      dispatch_->query<Status>([icon = icon_, op = std::move(op)]() -> std::optional<Status> { return op(*icon); });
   return answer ? *answer : Status(kNoLoop);
 }
 

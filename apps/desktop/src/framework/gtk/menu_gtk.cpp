@@ -12,7 +12,6 @@ constexpr const char* kHandlerKey = "kalvo-menu-handler";
 
 using SharedActivate = std::shared_ptr<const MenuActivate>;
 
-
 // Each acting item holds the handler; `report` copies it and the id first, so a menu that its
 // own activation rebuilds (and drops) stays valid until the call returns.
 void report(GObject* item) {
@@ -94,9 +93,9 @@ DbusmenuMenuitem* dbusmenu_item(const MenuNode& node, const SharedActivate& hand
   } else if (auto* check = std::get_if<MenuCheckItem>(&node)) {
     labelled(check->text, check->enabled);
     dbusmenu_menuitem_property_set(mi, DBUSMENU_MENUITEM_PROP_TOGGLE_TYPE, DBUSMENU_MENUITEM_TOGGLE_CHECK);
-    dbusmenu_menuitem_property_set_int(mi, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE,
-                                       check->checked ? DBUSMENU_MENUITEM_TOGGLE_STATE_CHECKED
-                                                      : DBUSMENU_MENUITEM_TOGGLE_STATE_UNCHECKED);
+    dbusmenu_menuitem_property_set_int(
+        mi, DBUSMENU_MENUITEM_PROP_TOGGLE_STATE,
+        check->checked ? DBUSMENU_MENUITEM_TOGGLE_STATE_CHECKED : DBUSMENU_MENUITEM_TOGGLE_STATE_UNCHECKED);
     acting(check->id);
   } else if (std::holds_alternative<MenuSeparator>(node)) {
     dbusmenu_menuitem_property_set(mi, DBUSMENU_MENUITEM_PROP_TYPE, DBUSMENU_CLIENT_TYPES_SEPARATOR);
@@ -137,8 +136,6 @@ DbusmenuPtr build_dbusmenu(const MenuSpec& spec, MenuActivate on_activate) {
   return DbusmenuPtr(root);
 }
 
-void popup_at_pointer(GtkWidget* menu, const GdkEvent* trigger) {
-  gtk_menu_popup_at_pointer(GTK_MENU(menu), trigger);
-}
+void popup_at_pointer(GtkWidget* menu, const GdkEvent* trigger) { gtk_menu_popup_at_pointer(GTK_MENU(menu), trigger); }
 
 }  // namespace kalvo::fw::gtk

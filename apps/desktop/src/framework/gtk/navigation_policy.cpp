@@ -32,7 +32,8 @@ gboolean decide(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolic
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const std::string uri = request_uri(action);
-      if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && !is_app_uri(uri))
+      if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+          !is_app_uri(uri))
         g_object_set_data_full(G_OBJECT(view), kLinkClicked, g_strdup(uri.c_str()), g_free);
       return FALSE;
     }
@@ -75,8 +76,9 @@ void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
 void install_navigation_policy(WebKitWebView* view, std::function<void(const std::string&)> open_external) {
   auto* opener = new Opener(std::move(open_external));
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide), opener);
-  g_signal_connect_data(view, "load-changed", G_CALLBACK(on_load), opener,
-                        [](gpointer data, GClosure*) { delete static_cast<Opener*>(data); }, GConnectFlags(0));
+  g_signal_connect_data(
+      view, "load-changed", G_CALLBACK(on_load), opener,
+      [](gpointer data, GClosure*) { delete static_cast<Opener*>(data); }, GConnectFlags(0));
 }
 
 }  // namespace kalvo::fw::gtk

@@ -54,7 +54,8 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const std:
   g_object_unref(value);
 }
 
-Responder reply_responder(WebKitScriptMessageReply* reply, JSCContext* context, std::shared_ptr<MainDispatch> dispatch) {
+Responder reply_responder(WebKitScriptMessageReply* reply, JSCContext* context,
+                          std::shared_ptr<MainDispatch> dispatch) {
   auto pending = std::make_shared<PendingReply>(reply, context, std::move(dispatch));
   return Responder([pending](bool ok, Json value) { pending->send(reply_text(ok, value)); });
 }

@@ -13,7 +13,7 @@ namespace kalvo::fw::gtk {
 // StatusNotifierItem pixmaps are ARGB32 in network byte order (A, R, G, B per pixel), straight
 // alpha. Empty when the buffer does not hold width x height RGBA pixels.
 inline std::optional<std::vector<uint8_t>> rgba_to_argb_network(const std::vector<uint8_t>& rgba, uint32_t width,
-                                                                 uint32_t height) {
+                                                                uint32_t height) {
   if (rgba.size() != uint64_t{width} * height * 4) return std::nullopt;
   std::vector<uint8_t> argb(rgba.size());
   for (size_t i = 0; i < rgba.size(); i += 4) {

@@ -63,8 +63,8 @@ class SniTray final : public TrayIcon {
     if (registration_id_) g_dbus_connection_unregister_object(bus_, registration_id_);
     if (!bus_name_.empty()) {
       g_dbus_connection_call(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                             "ReleaseName", g_variant_new("(s)", bus_name_.c_str()), nullptr,
-                             G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+                             "ReleaseName", g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                             -1, nullptr, nullptr, nullptr);
     }
     if (server_) g_object_unref(server_);
     g_object_unref(bus_);
@@ -79,8 +79,8 @@ class SniTray final : public TrayIcon {
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, &error);
     if (!node) return take_error(error);
     static const GDBusInterfaceVTable vtable = {&SniTray::on_method, &SniTray::on_get_property, nullptr, {}};
-    registration_id_ = g_dbus_connection_register_object(bus_, kItemPath, node->interfaces[0], &vtable, this,
-                                                         nullptr, &error);
+    registration_id_ =
+        g_dbus_connection_register_object(bus_, kItemPath, node->interfaces[0], &vtable, this, nullptr, &error);
     g_dbus_node_info_unref(node);
     if (!registration_id_) return take_error(error);
 
@@ -131,8 +131,9 @@ class SniTray final : public TrayIcon {
  private:
   std::optional<std::string> store_image(const RgbaImage& image) {
     auto argb = rgba_to_argb_network(image.rgba, image.width, image.height);
-    if (!argb) return "imagem inválida: " + std::to_string(image.rgba.size()) + " bytes para " +
-                      std::to_string(image.width) + "×" + std::to_string(image.height);
+    if (!argb)
+      return "imagem inválida: " + std::to_string(image.rgba.size()) + " bytes para " + std::to_string(image.width) +
+             "×" + std::to_string(image.height);
     argb_ = std::move(*argb);
     width_ = image.width;
     height_ = image.height;
@@ -149,18 +150,18 @@ class SniTray final : public TrayIcon {
 
   std::optional<std::string> register_with_watcher() {
     GError* error = nullptr;
-    GVariant* owner = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "GetNameOwner",
-                                                  g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(s)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
+    GVariant* owner =
+        g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "GetNameOwner", g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(s)"),
+                                    G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
     if (!owner) return take_error(error);
     const gchar* unique = nullptr;
     g_variant_get(owner, "(&s)", &unique);
     watcher_owner_ = unique;
     g_variant_unref(owner);
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus_, kWatcherName, "/StatusNotifierWatcher", kWatcherName, "RegisterStatusNotifierItem",
-        g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
+    GVariant* reply = g_dbus_connection_call_sync(bus_, kWatcherName, "/StatusNotifierWatcher", kWatcherName,
+                                                  "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name_.c_str()),
+                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
     if (!reply) return take_error(error);
     g_variant_unref(reply);
     return std::nullopt;
@@ -185,7 +186,8 @@ class SniTray final : public TrayIcon {
 
   GVariant* property(const std::string& name) const {
     if (name == "Category") return g_variant_new_string("ApplicationStatus");
-    if (name == "Id") return g_variant_new_string((std::string(g_get_prgname() ? g_get_prgname() : "app") + "-" + def_.id).c_str());
+    if (name == "Id")
+      return g_variant_new_string((std::string(g_get_prgname() ? g_get_prgname() : "app") + "-" + def_.id).c_str());
     if (name == "Title") return g_variant_new_string(g_get_application_name() ? g_get_application_name() : "");
     if (name == "Status") return g_variant_new_string("Active");
     if (name == "WindowId") return g_variant_new_int32(0);
@@ -244,10 +246,10 @@ class SniTray final : public TrayIcon {
 }  // namespace
 
 bool sni_watcher_present(GDBusConnection* bus) {
-  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner",
-                                                g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"),
-                                                G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr);
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "NameHasOwner", g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"),
+                                  G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, nullptr);
   if (!reply) return false;
   gboolean owned = FALSE;
   g_variant_get(reply, "(b)", &owned);

@@ -25,7 +25,8 @@ void serve_app_file(WebKitURISchemeRequest* request, gpointer data) {
   GBytes* bytes = g_bytes_new_with_free_func(
       body->data(), body->size(), [](gpointer owned) { delete static_cast<std::vector<uint8_t>*>(owned); }, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   webkit_uri_scheme_response_set_content_type(response, answer->content_type.c_str());
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -70,24 +71,23 @@ std::string user_dir(const char* base, const std::string& identifier) {
 WebKitWebContext* make_web_context(WebContextOptions options) {
   const std::string data_dir = user_dir(g_get_user_data_dir(), options.identifier);
   const std::string cache_dir = user_dir(g_get_user_cache_dir(), options.identifier);
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
   auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data, nullptr));
   g_object_unref(data);
 
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
-  webkit_web_context_register_uri_scheme(
-      context, kAppScheme, serve_app_file, new SchemeData{options.assets},
-      [](gpointer data) { delete static_cast<SchemeData*>(data); });
+  webkit_web_context_register_uri_scheme(context, kAppScheme, serve_app_file, new SchemeData{options.assets},
+                                         [](gpointer data) { delete static_cast<SchemeData*>(data); });
 
   webkit_web_context_set_automation_allowed(context, options.automation);
   if (options.automation) {
     auto* automation = new AutomationData{options.product_name, options.version, std::move(options.automation_view)};
-    g_signal_connect_data(context, "automation-started", G_CALLBACK(on_automation_started), automation,
-                          [](gpointer data, GClosure*) { delete static_cast<AutomationData*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        context, "automation-started", G_CALLBACK(on_automation_started), automation,
+        [](gpointer data, GClosure*) { delete static_cast<AutomationData*>(data); }, GConnectFlags(0));
   }
   return context;
 }

@@ -37,7 +37,8 @@ WebKitUserContentManager* make_content_manager(const std::vector<std::string>& s
 }
 
 GdkPixbuf* icon_pixbuf(const RgbaImage& image) {
-  if (image.width == 0 || image.height == 0 || image.rgba.size() != size_t(image.width) * image.height * 4) return nullptr;
+  if (image.width == 0 || image.height == 0 || image.rgba.size() != size_t(image.width) * image.height * 4)
+    return nullptr;
   GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
                                                 static_cast<int>(image.height), static_cast<int>(image.width * 4));
@@ -114,7 +115,8 @@ void connect_signals(GtkWidget* window, WebKitWebView* view, WebKitUserContentMa
   g_signal_connect(view, "create",
                    G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }),
                    nullptr);
-  g_signal_connect(view, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer data) -> gboolean {
+  g_signal_connect(view, "button-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer data) -> gboolean {
                      if (event->button == GDK_BUTTON_PRIMARY)
                        if (auto window = wiring(data).window.lock()) window->remember_press(*event);
                      return FALSE;
@@ -161,12 +163,12 @@ std::variant<std::shared_ptr<GtkWebWindow>, std::string> build_window(const Wind
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   // A related view shares the first view's web process and its automation mark.
-  GObject* object = env.related
-                        ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", env.related, "user-content-manager",
-                                                manager, "settings", settings, nullptr))
-                        : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", env.context, "user-content-manager",
-                                                manager, "settings", settings, "is-controlled-by-automation",
-                                                env.automation, nullptr));
+  GObject* object =
+      env.related
+          ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", env.related, "user-content-manager", manager,
+                                  "settings", settings, nullptr))
+          : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", env.context, "user-content-manager", manager,
+                                  "settings", settings, "is-controlled-by-automation", env.automation, nullptr));
   g_object_unref(settings);
   WebKitWebView* view = WEBKIT_WEB_VIEW(object);
 
@@ -177,7 +179,8 @@ std::variant<std::shared_ptr<GtkWebWindow>, std::string> build_window(const Wind
   auto result = std::make_shared<GtkWebWindow>(def.label, def, std::move(dispatch));
   result->attach(window, view);
   auto* wire = new Wiring{def.label, manager, env.hooks, result};
-  g_object_set_data_full(G_OBJECT(window), "kalvo-wiring", wire, [](gpointer data) { delete static_cast<Wiring*>(data); });
+  g_object_set_data_full(G_OBJECT(window), "kalvo-wiring", wire,
+                         [](gpointer data) { delete static_cast<Wiring*>(data); });
   // The content manager lives as long as the view that uses it.
   g_object_set_data_full(G_OBJECT(view), "kalvo-content-manager", manager, g_object_unref);
   connect_signals(window, view, manager, wire);

@@ -29,7 +29,7 @@ struct WindowHooks {
 
 struct WindowEnv {
   WebKitWebContext* context = nullptr;
-  WebKitWebView* related = nullptr;        // shares its web process when set
+  WebKitWebView* related = nullptr;       // shares its web process when set
   std::vector<std::string> page_scripts;  // in order, top frame of the app's pages only
   const RgbaImage* icon = nullptr;
   bool automation = false;

@@ -4,11 +4,11 @@
 #include <system_error>
 #include <thread>
 
+#include "../../framework/os_error.hpp"
 #include "../commands.hpp"
 #include "agent_state.hpp"
 #include "engine_path.hpp"
 #include "line_rules.hpp"
-#include "../../framework/os_error.hpp"
 #include "spawn.hpp"
 #include "stdout_reader.hpp"
 

@@ -3,17 +3,16 @@
 
 #include <cerrno>
 
+#include "../../framework/utf8.hpp"
 #include "engine_health.hpp"
 #include "engine_path.hpp"
 #include "unique_fd.hpp"
-#include "../../framework/utf8.hpp"
 
 namespace kalvo {
 namespace {
 
 bool identity_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
 }
 
 // The whole content, or none when the file cannot be opened or read (a directory, say).

@@ -5,11 +5,11 @@
 
 #include <cerrno>
 
+#include "../../framework/os_error.hpp"
+#include "../../framework/utf8.hpp"
 #include "../commands.hpp"
 #include "engine_path.hpp"
-#include "../../framework/os_error.hpp"
 #include "spawn.hpp"
-#include "../../framework/utf8.hpp"
 
 namespace kalvo {
 namespace {

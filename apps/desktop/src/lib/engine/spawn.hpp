@@ -13,8 +13,8 @@ namespace kalvo {
 struct SpawnPlan {
   std::string program;  // a path, or a bare name looked up on PATH
   std::vector<std::string> args;
-  bool pipe_stdin = false;   // else the null device
-  bool pipe_stderr = false;  // else the null device
+  bool pipe_stdin = false;         // else the null device
+  bool pipe_stderr = false;        // else the null device
   std::optional<std::string> cwd;  // else the application's own
 };
 
