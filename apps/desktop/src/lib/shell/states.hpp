@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "../framework/poison_mutex.hpp"
+#include "framework/poison_mutex.hpp"
 
 namespace kalvo {
 

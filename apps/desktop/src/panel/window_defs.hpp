@@ -1,6 +1,6 @@
 #pragma once
 // The three small windows the set-up step creates.
-#include "../framework/window.hpp"
+#include "framework/window.hpp"
 
 namespace kalvo {
 

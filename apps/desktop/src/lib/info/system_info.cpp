@@ -1,4 +1,4 @@
-#include "info_system.hpp"
+#include "system_info.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,8 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../framework/utf8.hpp"
-#include "commands.hpp"
+#include "framework/utf8.hpp"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-namespace kalvo::decode {
+namespace kalvo::fw::decode {
 
 namespace {
 
@@ -98,4 +98,4 @@ Result<uint32_t> u32(const Json& value) {
   return Error{invalid_type(value, "u32")};
 }
 
-}  // namespace kalvo::decode
+}  // namespace kalvo::fw::decode

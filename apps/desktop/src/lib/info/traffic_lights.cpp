@@ -1,5 +1,4 @@
-// Hides or shows the title-bar buttons of the calling page's own window.
-#include "commands.hpp"
+#include "traffic_lights.hpp"
 
 namespace kalvo {
 

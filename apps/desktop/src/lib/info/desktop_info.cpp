@@ -1,6 +1,8 @@
-#include "commands.hpp"
-#include "generated_config.hpp"
-#include "states.hpp"
+#include "desktop_info.hpp"
+
+#include "lib/shell/generated_config.hpp"
+#include "lib/shell/quick_shortcut.hpp"
+#include "lib/shell/states.hpp"
 
 namespace kalvo {
 

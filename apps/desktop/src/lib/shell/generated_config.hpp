@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../framework/context.hpp"
+#include "framework/context.hpp"
 
 namespace kalvo {
 

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../framework/json.hpp"
+#include "framework/json.hpp"
+#include "lib/shell/command_table.hpp"
 
 namespace kalvo {
 
@@ -40,6 +41,9 @@ SystemFacts linux_facts(const std::string& root = "");
 std::optional<std::string> os_release_version(std::string_view os_release);
 std::optional<std::string> cpuinfo_model(std::string_view cpuinfo);
 std::optional<uint64_t> meminfo_total_mb(std::string_view meminfo);
+
+// The page command: this computer's facts, probed now.
+CommandResult system_info(const AppHandle& app);
 
 // The answer's object, keys in their fixed order, null for what is missing.
 Json system_info_value(const SystemFacts& facts, uint64_t cpus, std::optional<uint64_t> app_mem_mb);

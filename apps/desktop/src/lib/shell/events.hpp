@@ -2,7 +2,7 @@
 // Events the shell sends to every window.
 #include <string>
 
-#include "../framework/app.hpp"
+#include "framework/app.hpp"
 
 namespace kalvo {
 
