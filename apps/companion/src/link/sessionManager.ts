@@ -71,6 +71,7 @@ export const UNSUPPORTED_REQUEST = "pedido não suportado por esta app";
 // that never stops inventing ids cannot grow the manager without end.
 const HINT_LIMIT = 1000;
 const PROMPT_LIMIT = 1000;
+const EARLY_LIMIT = 500;
 
 function remember<K, V>(map: Map<K, V>, key: K, value: V, limit: number): void {
   map.delete(key);
@@ -100,6 +101,10 @@ export class LinkSessionManager {
   private memory: LinkSessionView[] = [];
   private saveTimer: ReturnType<typeof setTimeout> | null = null;
   private readonly machineId: string;
+  // Updates that came in the same burst as a creation's answer, before the
+  // new session could be shown: a burst is handled before any awaiting code.
+  private creating = 0;
+  private early: { sessionId: string; update: Update }[] = [];
   private started = false;
   private disposed = false;
 
@@ -263,6 +268,7 @@ export class LinkSessionManager {
 
   async newSession(folder?: string | null): Promise<string | null> {
     const cwd = folder?.trim() || this.state.agent?.cwd || "";
+    this.creating += 1;
     try {
       const answer = await this.conn.request("session/new", { cwd, mcpServers: [] }, SESSION_TIMEOUT);
       const id = isRecord(answer) ? asText(answer.sessionId) : "";
@@ -272,10 +278,16 @@ export class LinkSessionManager {
       this.loadSeq += 1;
       this.setActive(withChoices(newView(id, cwd, null), answer), { opening: false, fromCache: false, error: null });
       this.upsertSession(id, { cwd, updatedAt: Date.now(), activity: "idle" });
+      const early = this.early.filter((e) => e.sessionId === id);
+      this.early = this.early.filter((e) => e.sessionId !== id);
+      for (const { update } of early) this.sessionUpdate(id, update);
       return id;
     } catch (error) {
       this.set({ error: `Não foi possível criar a sessão: ${errorText(error)}` });
       return null;
+    } finally {
+      this.creating -= 1;
+      if (this.creating === 0) this.early = [];
     }
   }
 
@@ -394,7 +406,10 @@ export class LinkSessionManager {
       return;
     }
     const open = this.isOpen(sessionId);
-    if (!open) return;
+    if (!open) {
+      if (this.creating > 0 && this.early.length < EARLY_LIMIT) this.early.push({ sessionId, update: update as Update });
+      return;
+    }
     if (kind === "turn_completed" || kind === "tool_call" || kind === "plan") this.scheduleSave();
     const next = applyLive(open, update as Update, this.hint);
     if (next !== open) this.setActive(next);
