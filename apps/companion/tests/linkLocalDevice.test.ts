@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Device, EngineHealth } from "../src/link/device";
+import type { Device, EngineHealth } from "../src/link/linkDevice";
 import { localDeviceEntry, mergeLocalDevice } from "../src/link/localDevice";
 import { shownDevices } from "../src/link/machineList";
 

@@ -1,7 +1,7 @@
 // The session manager against the real stand-in agent over a real pipe.
 import { afterEach, describe, expect, it } from "vitest";
 import { LinkSessionManager, type LinkManagerState } from "../src/link/sessionManager";
-import type { Device } from "../src/link/device";
+import type { Device } from "../src/link/linkDevice";
 import type { LinkItem } from "../src/link/transcript";
 import { EngineTransport, MemoryCache, engineBuilt, kinds, until, type Message } from "./linkEngine";
 

@@ -3,7 +3,7 @@ import { desktopTransport, getEngineHealth } from "../src/link/desktopTransport"
 import { hubSocketAddress, hubTransport, openLinkSocket } from "../src/link/hubTransport";
 import { LinkConnection } from "../src/link/linkConnection";
 import { MachineList } from "../src/link/machineList";
-import type { Device } from "../src/link/device";
+import type { Device } from "../src/link/linkDevice";
 import { installHost } from "./fakeHost";
 import { flush } from "./linkFakes";
 

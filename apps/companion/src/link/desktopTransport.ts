@@ -1,7 +1,7 @@
 // The local Link machine: the engine the shell runs, reached through the
 // desktop commands and events instead of the hub.
 import { OUTSIDE_DESKTOP, desktopHost, invokeDesktop, listenDesktopConfirmed } from "../desktop/desktopBridge";
-import type { EngineHealth } from "./device";
+import type { EngineHealth } from "./linkDevice";
 import type { LinkChannel, LinkTransport } from "./linkConnection";
 
 export const AGENT_LINE = "kalvo-agent-line";

@@ -1,6 +1,6 @@
 // The hub's HTTP calls, with the user's bearer token through `request`.
 import { request } from "../lib/request";
-import type { Device } from "./device";
+import type { Device } from "./linkDevice";
 
 export const linkApi = {
   devices: async (): Promise<Device[]> => {

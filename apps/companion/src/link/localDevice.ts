@@ -1,5 +1,5 @@
 // This computer as the first Link machine of the desktop's list.
-import type { Device, EngineHealth } from "./device";
+import type { Device, EngineHealth } from "./linkDevice";
 
 export const LOCAL_DEVICE_ID = "este-computador";
 

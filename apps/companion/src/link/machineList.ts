@@ -1,7 +1,7 @@
 // The main screen's list of Link machines: loaded at mount, on every window
 // focus and every 4000 ms while the page for connecting a machine shows.
-import type { Device, EngineHealth } from "./device";
-import { mergeDeviceRecord } from "./device";
+import type { Device, EngineHealth } from "./linkDevice";
+import { mergeDeviceRecord } from "./linkDevice";
 import { linkApi } from "./linkApi";
 import { mergeLocalDevice } from "./localDevice";
 

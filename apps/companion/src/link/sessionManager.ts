@@ -18,7 +18,7 @@ import {
   type LinkRequest,
   type LinkSessionSummary,
 } from "./acpRecords";
-import { mergeDevice, type Device } from "./device";
+import { mergeDevice, type Device } from "./linkDevice";
 import { FrameNotifier, type FrameScheduler } from "./frameNotifier";
 import { isLocalFailure, LinkConnection, type LinkStatus, type LinkTransport } from "./linkConnection";
 import { cacheKey, linkSessionCache, type CachedSession } from "./sessionCache";
