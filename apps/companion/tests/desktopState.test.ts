@@ -2,22 +2,13 @@ import { describe, expect, it } from "vitest";
 import { approvalNotice, desktopStateFor, replyNotices, takeNew } from "../src/desktop/desktopState";
 import { approvalLine, approvalSummary } from "../src/lib/approvalText";
 import type { Approval, Bot } from "../src/lib/types";
+import { approval } from "./approvalFixture";
 
 const bot = (id: string, extra: Partial<Bot> = {}): Bot => ({
   id,
   name: id.toUpperCase(),
   color: "mauve",
   status: "active",
-  ...extra,
-});
-const approval = (id: string, extra: Partial<Approval> = {}): Approval => ({
-  id,
-  status: "pending",
-  entity_type: "email_send",
-  reason: "Enviar a newsletter",
-  requested_by: "b1",
-  requested_by_name: "Rita",
-  created_at: 1,
   ...extra,
 });
 const question = (payload: string | null | undefined, extra: Partial<Approval> = {}) =>

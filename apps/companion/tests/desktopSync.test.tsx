@@ -7,22 +7,14 @@ import { ApiError } from "../src/lib/apiError";
 import { emit } from "../src/lib/bus";
 import { writeNotifyPrefs } from "../src/lib/notifyPrefs";
 import type { Approval, Bot } from "../src/lib/types";
+import { approval as pendingDecision } from "./approvalFixture";
 import { installHost, type FakeHost } from "./fakeHost";
 
 const bots: Bot[] = [
   { id: "b1", name: "Rita", color: "sage", status: "active", last_message: "Já está." },
   { id: "b2", name: "Tomás", color: "dust", status: "active" },
 ];
-const approval = (id: string, extra: Partial<Approval> = {}): Approval => ({
-  id,
-  status: "pending",
-  entity_type: "email_send",
-  reason: `Pedido ${id}`,
-  requested_by: "b1",
-  requested_by_name: "Rita",
-  created_at: 1,
-  ...extra,
-});
+const approval = (id: string, extra: Partial<Approval> = {}) => pendingDecision(id, { reason: `Pedido ${id}`, ...extra });
 
 let host: FakeHost;
 let pending: Approval[];

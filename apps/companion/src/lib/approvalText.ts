@@ -10,15 +10,16 @@ export const requesterName = (approval: Pick<Approval, "requested_by_name">): st
 
 export const isQuestion = (approval: Pick<Approval, "entity_type">): boolean => approval.entity_type === "question";
 
-// "Name: what is asked" — a question's own words when its payload has them,
-// else the reason the agent gave.
-export function approvalLine(approval: Approval): string {
-  let text: string | null | undefined;
+// What is asked: a question's own words when its payload has them, else the
+// reason the agent gave.
+export function approvalAsk(approval: Approval): string {
   if (isQuestion(approval)) {
     const payload = parseJsonText<unknown>(approval.payload ?? "{}", {});
-    if (isRecord(payload) && typeof payload.question === "string" && payload.question) text = payload.question;
+    if (isRecord(payload) && typeof payload.question === "string" && payload.question) return payload.question;
   }
-  return `${requesterName(approval)}: ${text ?? approval.reason ?? ""}`;
+  return approval.reason ?? "";
 }
+
+export const approvalLine = (approval: Approval): string => `${requesterName(approval)}: ${approvalAsk(approval)}`;
 
 export const approvalSummary = (approval: Approval): string => plainSummary(approvalLine(approval), 200);
