@@ -11,6 +11,7 @@ import { authRoutes } from './routes/auth.js';
 import { botRoutes } from './routes/bots.js';
 import { controlRoutes, freshControls, sendForced } from './routes/control.js';
 import { operationsRoutes } from './routes/operations.js';
+import { teamControlRoutes } from './routes/teamControl.js';
 import { createStaticServer } from './web/staticServer.js';
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
@@ -46,6 +47,7 @@ export async function startService(settings, { log = (line) => console.log(line)
   for (const add of [authRoutes, botRoutes, operationsRoutes, accountRoutes]) add(api, ctx);
   const control = createRouter();
   controlRoutes(control, ctx);
+  teamControlRoutes(control, ctx);
   let origins = new Set();
 
   async function dispatch(req, res, url) {
