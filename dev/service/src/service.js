@@ -10,6 +10,7 @@ import { accountRoutes } from './routes/account.js';
 import { authRoutes } from './routes/auth.js';
 import { botRoutes } from './routes/bots.js';
 import { controlRoutes, freshControls, sendForced } from './routes/control.js';
+import { conversationControlRoutes } from './routes/conversationControl.js';
 import { operationsRoutes } from './routes/operations.js';
 import { createStaticServer } from './web/staticServer.js';
 
@@ -46,6 +47,7 @@ export async function startService(settings, { log = (line) => console.log(line)
   for (const add of [authRoutes, botRoutes, operationsRoutes, accountRoutes]) add(api, ctx);
   const control = createRouter();
   controlRoutes(control, ctx);
+  conversationControlRoutes(control, ctx);
   let origins = new Set();
 
   async function dispatch(req, res, url) {

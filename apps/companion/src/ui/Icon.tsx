@@ -4,6 +4,7 @@ import {
   Check,
   Copy,
   Folder,
+  Group,
   Laptop,
   List,
   Lock,
@@ -14,8 +15,14 @@ import {
   NavArrowDown,
   NavArrowRight,
   Plus,
+  Page,
+  Search,
   Send,
+  Settings,
   SidebarCollapse,
+  SidebarExpand,
+  Square,
+  Tools,
   Xmark,
 } from "iconoir-react";
 
@@ -38,6 +45,13 @@ const icons = {
   mail: Mail,
   lock: Lock,
   back: ArrowLeft,
+  settings: Settings,
+  search: Search,
+  team: Group,
+  sidebarOpen: SidebarExpand,
+  stop: Square,
+  tool: Tools,
+  file: Page,
 };
 
 export type IconName = keyof typeof icons;
