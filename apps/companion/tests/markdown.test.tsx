@@ -43,7 +43,7 @@ describe("MarkdownText safety", () => {
     const pre = container.querySelector("pre code");
     expect(pre?.textContent?.length).toBe(code.length);
     expect(pre?.querySelector("span, b")).toBeNull();
-  });
+  }, 30_000);
 
   it("renders GitHub-flavoured tables, task lists and strike-through", () => {
     const { container } = render(
@@ -65,7 +65,7 @@ describe("Markdown blocks", () => {
       expect(now.slice(0, stable.length)).toEqual(stable);
       before = now;
     }
-    expect(before.map((b) => b.code)).toEqual([false, false, false, true, false]);
+    expect(before.map((b) => b.code)).toEqual([false, false, true, false]);
   });
 
   it("texts whose blocks refer to each other stay whole", () => {

@@ -68,7 +68,8 @@ test('control bodies are checked', async () => {
 test('busy makes the agent work on its own: a message sent meanwhile is queued and answered after', async () => {
   await svc.control('reset');
   const token = await svc.login();
-  assert.equal((await svc.control('busy', { bot_id: 'b_rita' })).status, 200);
+  assert.equal((await svc.control('busy', { bot_id: 'b_rita', deltas: 0 })).status, 400);
+  assert.equal((await svc.control('busy', { bot_id: 'b_rita', deltas: 200 })).status, 200);
   assert.equal((await svc.control('busy', { bot_id: 'b_rita' })).status, 409);
   const sent = await svc.call('POST', '/bots/b_rita/messages', { token, body: { content: 'Ainda aí?', stream: true } });
   assert.equal(sent.status, 202);

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ClipboardEvent, type DragEvent } from "react";
+import { memo, useEffect, useRef, useState, type ClipboardEvent, type DragEvent } from "react";
 import { readModelPrefs } from "../lib/prefs";
 import type { Attachment } from "../lib/types";
 import { formatBytes } from "../conversation/format";
@@ -30,7 +30,17 @@ const MAX_HEIGHT = 220;
 // what was typed for each agent, kept while the page lives
 const drafts = new Map<string, string>();
 
-export function Composer({ botId, agentName, modelChoice, pending, paused, restore, onSend, onStop }: Props) {
+// Memoised: a streaming reply re-renders the conversation every frame, not the composer.
+export const Composer = memo(function Composer({
+  botId,
+  agentName,
+  modelChoice,
+  pending,
+  paused,
+  restore,
+  onSend,
+  onStop,
+}: Props) {
   const [text, setText] = useState(() => drafts.get(botId) ?? "");
   const [dragging, setDragging] = useState(false);
   const field = useRef<HTMLTextAreaElement>(null);
@@ -171,4 +181,4 @@ export function Composer({ botId, agentName, modelChoice, pending, paused, resto
       </div>
     </form>
   );
-}
+});

@@ -9,6 +9,7 @@ import { MessageList } from "./MessageList";
 import { ReplyInProgress } from "./ReplyInProgress";
 import { clearFailure, openThread, sendMessage, stopReply } from "./threadStore";
 import { useFollowEnd } from "./useFollowEnd";
+import { useMessageWindow } from "./useMessageWindow";
 import { useThread } from "./useThread";
 
 interface Props {
@@ -34,7 +35,12 @@ const statusLine = (bot: Bot, activity: string | undefined): string =>
 // The conversation with one agent: its thread, the reply as it streams, and the composer.
 export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onToggleSidebar, onOpenSidebar }: Props) {
   const thread = useThread(bot.id);
-  const { box, onScroll } = useFollowEnd<HTMLDivElement>(bot.id);
+  const { box, onScroll: followScroll } = useFollowEnd<HTMLDivElement>(bot.id);
+  const older = useMessageWindow(thread.messages.length, box);
+  const onScroll = () => {
+    followScroll();
+    older.onScroll();
+  };
 
   useEffect(() => openThread(bot.id), [bot.id]);
 
@@ -80,8 +86,15 @@ export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onT
               <p className="zel-caption">Escreve em baixo para começar.</p>
             </div>
           )}
+          {older.hidden > 0 && (
+            <div className="mb-5 flex justify-center">
+              <button type="button" className="zel-btn-quiet" onClick={older.showMore}>
+                Mostrar mensagens anteriores ({older.hidden})
+              </button>
+            </div>
+          )}
           <ol className="space-y-5">
-            <MessageList messages={thread.messages} agent={bot} />
+            <MessageList messages={thread.messages} start={older.start} agent={bot} />
             {thread.pending && <ReplyInProgress reply={thread.pending} agent={bot} />}
           </ol>
           <AgentApprovals botId={bot.id} />

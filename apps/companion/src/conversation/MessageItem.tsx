@@ -15,7 +15,7 @@ export const UserMessage = memo(function UserMessage({ message }: { message: Thr
     <li className="flex flex-col items-end" data-local={message.local}>
       <div className="user-bubble" data-selectable>
         <span className="sr-only">Tu: </span>
-        {message.content}
+        <span>{message.content}</span>
         <FileChips files={messageFiles(message)} />
       </div>
       <span className="zel-caption mt-1 px-1">
