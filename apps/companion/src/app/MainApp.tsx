@@ -1,6 +1,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useAuth } from "../auth/useAuth";
 import { Conversation } from "../conversation/Conversation";
+import { DesktopSync } from "../desktop/DesktopSync";
+import { OperationsCenter } from "../operations/OperationsCenter";
 import { setThreadTenant } from "../conversation/threadStore";
 import { usePendingActivity } from "../conversation/useThread";
 import { on } from "../lib/bus";
@@ -12,6 +14,7 @@ import type { MachineActivity, SidebarDevice } from "../sidebar/machineStatus";
 import { Note } from "../ui/Note";
 import { PaneLoading } from "../ui/PaneLoading";
 import { activityMap, defaultBot, unreadMap } from "./screenRules";
+import { SettingsHost } from "./SettingsHost";
 import { useAgents } from "./useAgents";
 import { usePageVisible } from "./usePageVisible";
 import { useUnread } from "./useUnread";
@@ -61,7 +64,7 @@ export function MainApp() {
     uiSet(LAST_BOT, botId);
   }, []);
   const openOperations = useCallback(() => setOperationsOpen(true), []);
-  const openSettings = useCallback((section?: string) => setSettings({ section: section ?? null }), []);
+  const openSettings = useCallback(() => setSettings({ section: null }), []);
   const toggleCollapsed = useCallback(() => {
     setCollapsed((c) => {
       uiSet(COLLAPSED, !c);
@@ -106,9 +109,15 @@ export function MainApp() {
 
   return (
     <div className="main-app" data-collapsed={collapsed || undefined}>
-      {/* DesktopSync slot: bots={list} unread={unread} attention={attention} activity={activity}
-          onOpenBot={openAgent} onOpenOperations={openOperations} onOpenSettings={openSettings} */}
-      {attention >= 0 && null}
+      <DesktopSync
+        bots={list}
+        unread={unread}
+        attention={attention}
+        activity={activity}
+        onOpenBot={openAgent}
+        onOpenOperations={openOperations}
+        onOpenSettings={openSettings}
+      />
       <Sidebar
         bots={list}
         activeBotId={openBotId}
@@ -121,7 +130,7 @@ export function MainApp() {
         onCloseDrawer={() => setDrawerOpen(false)}
         userLabel={user?.email ?? ""}
         onOpenOperations={openOperations}
-        onOpenSettings={() => openSettings()}
+        onOpenSettings={openSettings}
         onSignOut={() => void signOut()}
         devices={noDevices}
         machineActivity={noMachineActivity}
@@ -151,10 +160,17 @@ export function MainApp() {
           </div>
         )}
       </main>
-      {/* OperationsCenter slot: onClose={() => setOperationsOpen(false)} onOpenBot={openAgent} */}
-      {operationsOpen && null}
-      {/* SettingsPanel slot: initialSection={settings.section} onClose={() => setSettings(null)} onSignOut={signOut} onOpenBot={openAgent} */}
-      {settings && null}
+      {operationsOpen && <OperationsCenter onClose={() => setOperationsOpen(false)} onOpenBot={openAgent} />}
+      {settings && (
+        <SettingsHost
+          user={user}
+          modelChoice={tenant?.model_choice === true}
+          initialSection={settings.section}
+          onClose={() => setSettings(null)}
+          onSignOut={() => void signOut()}
+          onOpenBot={openAgent}
+        />
+      )}
     </div>
   );
 }

@@ -5,7 +5,7 @@ import type { ModelInfo } from "../lib/types";
 import { DropdownSelect } from "../ui/DropdownSelect";
 
 let models: Promise<ModelInfo[]> | null = null;
-const loadModels = () => (models ??= api.listModels().catch(() => ((models = null), [])));
+export const loadModels = () => (models ??= api.listModels().catch(() => ((models = null), [])));
 
 // The model and effort of the next messages, shared with the other windows
 // through the stored preferences.

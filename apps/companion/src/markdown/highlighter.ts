@@ -1,4 +1,6 @@
-import type { PluggableList } from "unified";
+import type { Options } from "react-markdown";
+
+type PluggableList = NonNullable<Options["rehypePlugins"]>;
 
 // Syntax highlighting comes in its own chunk the first time a code block is
 // shown; until then (and for huge blocks) code is drawn plain.

@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from "react";
+import { syncTrafficLights } from "../desktop/trafficLights";
 import { Lockup } from "../identity/Lockup";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
@@ -34,8 +35,11 @@ function useCollapsedRoot(collapsed: boolean): void {
   useEffect(() => {
     const root = document.documentElement;
     root.classList.toggle("sidebar-collapsed", collapsed);
-    // syncTrafficLights slot: call syncTrafficLights(collapsed) here and return its clean-up
-    return () => root.classList.remove("sidebar-collapsed");
+    const undo = syncTrafficLights(collapsed);
+    return () => {
+      undo();
+      root.classList.remove("sidebar-collapsed");
+    };
   }, [collapsed]);
 }
 

@@ -1,7 +1,9 @@
 import {
   ArrowLeft,
   Attachment,
+  Bell,
   Check,
+  Computer,
   Copy,
   Folder,
   Group,
@@ -23,6 +25,8 @@ import {
   SidebarExpand,
   Square,
   Tools,
+  Sparks,
+  User,
   Xmark,
 } from "iconoir-react";
 
@@ -52,6 +56,10 @@ const icons = {
   stop: Square,
   tool: Tools,
   file: Page,
+  monitor: Computer,
+  user: User,
+  bell: Bell,
+  sparks: Sparks,
 };
 
 export type IconName = keyof typeof icons;
