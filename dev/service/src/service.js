@@ -15,6 +15,7 @@ import { controlRoutes, freshControls, sendForced } from './routes/control.js';
 import { deviceRoutes } from './routes/device.js';
 import { installerRoutes } from './routes/installer.js';
 import { operationsRoutes } from './routes/operations.js';
+import { teamControlRoutes } from './routes/teamControl.js';
 import { createStaticServer } from './web/staticServer.js';
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
@@ -52,7 +53,7 @@ export async function startService(settings, { log = (line) => console.log(line)
   const api = createRouter();
   for (const add of [authRoutes, botRoutes, operationsRoutes, accountRoutes, linkRoutes, deviceRoutes, installerRoutes]) add(api, ctx);
   const control = createRouter();
-  for (const add of [controlRoutes, linkControlRoutes]) add(control, ctx);
+  for (const add of [controlRoutes, linkControlRoutes, teamControlRoutes]) add(control, ctx);
   let origins = new Set();
 
   async function dispatch(req, res, url) {

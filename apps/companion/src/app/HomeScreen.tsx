@@ -1,5 +1,6 @@
 import { SignOutButton } from "../auth/SignOutButton";
 import { useAuth } from "../auth/useAuth";
+import { DesktopSync } from "../desktop/DesktopSync";
 import { BotAvatar } from "../identity/BotAvatar";
 import { Lockup } from "../identity/Lockup";
 import { parseBackground } from "../lib/jsonText";
@@ -39,6 +40,17 @@ export function HomeScreen() {
 
   return (
     <div className="flex min-h-dvh flex-col">
+      {bots && (
+        <DesktopSync
+          bots={bots}
+          unread={{}}
+          attention={0}
+          activity={{}}
+          onOpenBot={() => undefined}
+          onOpenOperations={() => undefined}
+          onOpenSettings={() => undefined}
+        />
+      )}
       <header
         className="mac-traffic-inset flex h-14 items-center justify-between border-b border-line px-5"
         data-kalvo-drag-region
