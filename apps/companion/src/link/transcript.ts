@@ -196,7 +196,8 @@ export function applyLiveAll(view: LinkSessionView, updates: readonly Update[], 
   return changed ? draft : view;
 }
 
-export const applyLive = (view: LinkSessionView, update: Update, hints: HintLookup): LinkSessionView => applyLiveAll(view, [update], hints);
+export const applyLive = (view: LinkSessionView, update: Update, hints: HintLookup): LinkSessionView =>
+  applyLiveAll(view, [update], hints);
 
 // The history a load replays, collected apart from the view. It belongs to one
 // load only, so it grows in place.
