@@ -4,13 +4,18 @@ import { allowedOrigins, corsHeaders } from './http/cors.js';
 import { createRequestLog } from './http/requestLog.js';
 import { createRouter } from './http/router.js';
 import { HttpError, sendEmpty, sendError } from './http/send.js';
+import { createLinkHub } from './link/hub.js';
+import { linkControlRoutes, linkRoutes } from './link/routes.js';
 import { createLive } from './live/live.js';
 import { createRuns } from './runs/runs.js';
 import { accountRoutes } from './routes/account.js';
 import { authRoutes } from './routes/auth.js';
 import { botRoutes } from './routes/bots.js';
 import { controlRoutes, freshControls, sendForced } from './routes/control.js';
+import { deviceRoutes } from './routes/device.js';
+import { installerRoutes } from './routes/installer.js';
 import { operationsRoutes } from './routes/operations.js';
+import { teamControlRoutes } from './routes/teamControl.js';
 import { createStaticServer } from './web/staticServer.js';
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
@@ -40,12 +45,15 @@ export async function startService(settings, { log = (line) => console.log(line)
   const runs = createRuns({ store, broadcast: live.broadcast, delayMs: settings.streamDelayMs });
   const controls = freshControls();
   const requestLog = createRequestLog(log);
-  const ctx = { store, runs, live, controls, requestLog };
+  const link = createLinkHub({ settings: settings.link, store, requestLog });
+  // The web client's address, for the device page the device codes point to; known once listening.
+  const web = { url: null };
+  const ctx = { store, runs, live, link, controls, requestLog, web };
 
   const api = createRouter();
-  for (const add of [authRoutes, botRoutes, operationsRoutes, accountRoutes]) add(api, ctx);
+  for (const add of [authRoutes, botRoutes, operationsRoutes, accountRoutes, linkRoutes, deviceRoutes, installerRoutes]) add(api, ctx);
   const control = createRouter();
-  controlRoutes(control, ctx);
+  for (const add of [controlRoutes, linkControlRoutes, teamControlRoutes]) add(control, ctx);
   let origins = new Set();
 
   async function dispatch(req, res, url) {
@@ -93,6 +101,7 @@ export async function startService(settings, { log = (line) => console.log(line)
       requestLog.note(req.method, req.url, status);
       socket.end(`HTTP/1.1 ${status} ${text}\r\nconnection: close\r\ncontent-length: 0\r\n\r\n`);
     };
+    if (url.pathname.startsWith('/link/')) return link.upgrade(req, socket, head, url, refuse);
     if (url.pathname !== '/live') return refuse(404, 'Not Found');
     if (!live.redeem(url.searchParams.get('ticket'))) return refuse(401, 'Unauthorized');
     requestLog.note(req.method, req.url, 101);
@@ -109,14 +118,16 @@ export async function startService(settings, { log = (line) => console.log(line)
     throw err;
   }
   origins = allowedOrigins(webPort);
+  web.url = `http://${settings.host}:${webPort}`;
 
   return {
     apiUrl: `http://${settings.host}:${apiPort}`,
-    webUrl: `http://${settings.host}:${webPort}`,
+    webUrl: web.url,
     store,
     async close() {
       runs.stopAll();
       live.close();
+      link.close();
       const closed = [apiServer, webServer].map((server) => new Promise((resolve) => server.close(resolve)));
       apiServer.closeAllConnections();
       webServer.closeAllConnections();

@@ -25,7 +25,7 @@ bool show_in_window(const fw::AppHandle& app, const Json& payload) {
   if (auto monitor = monitor_under_pointer(app))
     (void)toast->set_position(toast_position(*monitor, toast->scale_factor().value_or(1.0)));
   (void)toast->show();  // never focused
-  return !app->emit("kalvo-toast", payload).has_value();
+  return app->emit("kalvo-toast", payload).ok();
 }
 
 void remember_agent(const fw::AppHandle& app, const std::string& bot_id) {
