@@ -55,13 +55,8 @@ void apply_window_settings(GtkWindow* window, WebKitWebView* view, const WindowD
     }
   }
   gtk_window_set_decorated(window, def.decorations);
-  gtk_window_set_resizable(window, def.resizable);
-  if (def.resizable) {
-    gtk_window_set_default_size(window, points(def.size.width), points(def.size.height));
-  } else {
-    // A fixed-size window would shrink to the view's natural size without a size request.
-    gtk_widget_set_size_request(GTK_WIDGET(view), points(def.size.width), points(def.size.height));
-  }
+  gtk_window_set_default_size(window, points(def.size.width), points(def.size.height));
+  if (!def.resizable) fix_window_size(window, points(def.size.width), points(def.size.height));
   if (def.min_size) {
     GdkGeometry hints{};
     hints.min_width = points(def.min_size->width);
