@@ -100,11 +100,22 @@ std::variant<std::shared_ptr<Window>, std::string> FakeApp::create_window(const 
   return window(def.label);
 }
 
-Status FakeApp::emit(const std::string& event, const Json& payload) {
+Status FakeApp::emit(const std::string& event, const Json& payload, HeldEventHooks hooks) {
   if (!emit_failure.empty()) return emit_failure;
   std::lock_guard lock(*mutex_);
   events_.push_back({"", event, payload});
+  if (pages_starting) held_.push_back(std::move(hooks));
   return std::nullopt;
+}
+
+void FakeApp::release_held(bool taken) {
+  std::vector<HeldEventHooks> held;
+  {
+    std::lock_guard lock(*mutex_);
+    held.swap(held_);
+  }
+  for (const auto& hooks : held)
+    if (const auto& hook = taken ? hooks.delivered : hooks.lost) hook();
 }
 Status FakeApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
   if (!emit_failure.empty()) return emit_failure;
