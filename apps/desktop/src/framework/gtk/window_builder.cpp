@@ -140,6 +140,9 @@ void connect_signals(GtkWidget* window, WebKitWebView* view, WebKitUserContentMa
                      return FALSE;
                    }),
                    wire);
+  // A hidden window has no focus, whatever focus-out comes or does not come after; the shell is
+  // not told, since hiding is not the user leaving the window.
+  g_signal_connect(window, "hide", G_CALLBACK(+[](GtkWidget*, gpointer data) { wiring(data).focused = false; }), wire);
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      const auto& w = wiring(data);
                      g_signal_handlers_disconnect_by_data(w.manager, data);

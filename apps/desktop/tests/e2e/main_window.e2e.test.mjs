@@ -1,0 +1,45 @@
+// The main window closed to the tray and brought back, round after round, under openbox with
+// its stock key bindings: each return is a focus gain, so a toast's agent opens every time.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { startApp } from './app.mjs';
+import { geometry, startDesktop, waitFor, windowOfWidth } from './desktop.mjs';
+
+describe('the main window and the tray', () => {
+  let desktop;
+  let app;
+  before(async () => {
+    desktop = await startDesktop({ name: 'main-rounds', openbox: 'stock', tray: 'trayer' });
+    app = await startApp(desktop);
+    await app.windows();
+  });
+  after(async () => {
+    await app?.stop();
+    await desktop?.stop();
+  });
+
+  test('Alt+F4, a toast naming an agent, open_main: the agent opens in each of four rounds', async () => {
+    const main = await waitFor('the main window', () => windowOfWidth(desktop, 1440));
+    const focused = async () => Number((await desktop.x('xdotool', ['getwindowfocus'])).stdout.trim()) === Number(main);
+    await app.in('main');
+    await app.session.executeAsync(
+      `const done = arguments[0];
+       window.__actions = [];
+       window.__KALVO__.listen('kalvo-tray-action', (e) => window.__actions.push(e.payload)).then(() => done(true));`,
+    );
+    const actions = () => app.in('main').then(() => app.session.execute('return window.__actions'));
+    const opened = [];
+    for (const round of [1, 2, 3, 4]) {
+      await waitFor(`the main window focused in round ${round}`, focused);
+      await desktop.x('xdotool', ['key', 'alt+F4']);
+      await waitFor('the main window hidden', async () => !(await geometry(desktop, main)).mapped);
+      assert.deepEqual(await app.invoke('tray', 'notify', { title: 'Ana', body: 'Olá', botId: `ana-${round}`, meta: null }), { ok: null });
+      assert.deepEqual(await app.invoke('tray', 'open_main', { botId: null }), { ok: null });
+      await waitFor('the main window back', async () => (await geometry(desktop, main)).mapped && focused());
+      const bot = await waitFor('the agent to open', async () => (await actions()).find((a) => a.id === `ana-${round}`), { timeout: 3000 }).catch(() => null);
+      opened.push(bot);
+    }
+    assert.deepEqual(opened, [1, 2, 3, 4].map((round) => ({ action: 'bot', id: `ana-${round}` })));
+  });
+});
