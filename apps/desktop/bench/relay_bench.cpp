@@ -55,12 +55,12 @@ class CountingApp : public fw::fake::FakeApp {
   fw::Status emit(const std::string& event, const Json&, fw::HeldEventHooks) override {
     if (event == "kalvo-agent-line") {
       ++lines;
-      return std::nullopt;
+      return fw::ok();
     }
     std::lock_guard lock(mutex);
     exited = true;
     ended.notify_all();
-    return std::nullopt;
+    return fw::ok();
   }
   void wait_exit() {
     std::unique_lock lock(mutex);

@@ -4,6 +4,8 @@ import { allowedOrigins, corsHeaders } from './http/cors.js';
 import { createRequestLog } from './http/requestLog.js';
 import { createRouter } from './http/router.js';
 import { HttpError, sendEmpty, sendError } from './http/send.js';
+import { createLinkHub } from './link/hub.js';
+import { linkControlRoutes, linkRoutes } from './link/routes.js';
 import { createLive } from './live/live.js';
 import { createRuns } from './runs/runs.js';
 import { accountRoutes } from './routes/account.js';
@@ -40,12 +42,13 @@ export async function startService(settings, { log = (line) => console.log(line)
   const runs = createRuns({ store, broadcast: live.broadcast, delayMs: settings.streamDelayMs });
   const controls = freshControls();
   const requestLog = createRequestLog(log);
-  const ctx = { store, runs, live, controls, requestLog };
+  const link = createLinkHub({ settings: settings.link, store, requestLog });
+  const ctx = { store, runs, live, link, controls, requestLog };
 
   const api = createRouter();
-  for (const add of [authRoutes, botRoutes, operationsRoutes, accountRoutes]) add(api, ctx);
+  for (const add of [authRoutes, botRoutes, operationsRoutes, accountRoutes, linkRoutes]) add(api, ctx);
   const control = createRouter();
-  controlRoutes(control, ctx);
+  for (const add of [controlRoutes, linkControlRoutes]) add(control, ctx);
   let origins = new Set();
 
   async function dispatch(req, res, url) {
@@ -93,6 +96,7 @@ export async function startService(settings, { log = (line) => console.log(line)
       requestLog.note(req.method, req.url, status);
       socket.end(`HTTP/1.1 ${status} ${text}\r\nconnection: close\r\ncontent-length: 0\r\n\r\n`);
     };
+    if (url.pathname.startsWith('/link/')) return link.upgrade(req, socket, head, url, refuse);
     if (url.pathname !== '/live') return refuse(404, 'Not Found');
     if (!live.redeem(url.searchParams.get('ticket'))) return refuse(401, 'Unauthorized');
     requestLog.note(req.method, req.url, 101);
@@ -117,6 +121,7 @@ export async function startService(settings, { log = (line) => console.log(line)
     async close() {
       runs.stopAll();
       live.close();
+      link.close();
       const closed = [apiServer, webServer].map((server) => new Promise((resolve) => server.close(resolve)));
       apiServer.closeAllConnections();
       webServer.closeAllConnections();

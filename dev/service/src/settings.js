@@ -1,5 +1,6 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { readLinkSettings } from './link/settings.js';
 
 const packageDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 
@@ -22,5 +23,6 @@ export function readSettings(env = process.env) {
     demoPassword: env.KALVO_DEMO_PASSWORD || 'kalvo-demo',
     // Pause between the events of a scripted run, so a client sees it stream.
     streamDelayMs: whole('KALVO_STREAM_DELAY_MS', env.KALVO_STREAM_DELAY_MS, 40, 60000),
+    link: readLinkSettings(env, whole),
   };
 }

@@ -1,9 +1,9 @@
 import { Suspense } from "react";
 import { useAuth } from "../auth/useAuth";
 import { LoginScreen } from "../auth/LoginScreen";
+import { navigate, useLocation } from "../lib/navigation";
 import { PaneLoading } from "../ui/PaneLoading";
 import { HomeScreen } from "./HomeScreen";
-import { navigate, useLocation } from "./navigation";
 import { DevicePage, ResetPasswordPage } from "./pages";
 import { routeFor } from "./routes";
 

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { SignOutButton } from "../auth/SignOutButton";
 import { useAuth } from "../auth/useAuth";
 import { BotAvatar } from "../identity/BotAvatar";
 import { Lockup } from "../identity/Lockup";
@@ -6,7 +6,6 @@ import { parseBackground } from "../lib/jsonText";
 import { plainSummary } from "../lib/text";
 import type { Bot } from "../lib/types";
 import { Card, CardTitle } from "../ui/Card";
-import { Icon } from "../ui/Icon";
 import { Note } from "../ui/Note";
 import { useAgents } from "./useAgents";
 
@@ -36,7 +35,6 @@ function AgentRow({ bot }: { bot: Bot }) {
 export function HomeScreen() {
   const { user, tenant, signOut } = useAuth();
   const { bots, error } = useAgents(tenant?.id ?? null);
-  const [leaving, setLeaving] = useState(false);
   const firstName = (user?.name ?? "").split(/\s+/)[0] || user?.email;
 
   return (
@@ -50,18 +48,7 @@ export function HomeScreen() {
           <span className="hidden text-[13px] text-muted sm:inline" data-selectable>
             {user?.email}
           </span>
-          <button
-            type="button"
-            className="zel-btn-quiet"
-            disabled={leaving}
-            onClick={() => {
-              setLeaving(true);
-              void signOut();
-            }}
-          >
-            <Icon name="logout" className="size-4" />
-            {leaving ? "A sair…" : "Terminar sessão"}
-          </button>
+          <SignOutButton onSignOut={() => void signOut()} />
         </div>
       </header>
       <main className="mx-auto w-full max-w-2xl flex-1 px-5 py-10">

@@ -1,7 +1,9 @@
 import {
   ArrowLeft,
   Attachment,
+  Bell,
   Check,
+  Computer,
   Copy,
   Folder,
   Laptop,
@@ -14,8 +16,11 @@ import {
   NavArrowDown,
   NavArrowRight,
   Plus,
+  Search,
   Send,
   SidebarCollapse,
+  Sparks,
+  User,
   Xmark,
 } from "iconoir-react";
 
@@ -38,6 +43,11 @@ const icons = {
   mail: Mail,
   lock: Lock,
   back: ArrowLeft,
+  monitor: Computer,
+  user: User,
+  bell: Bell,
+  sparks: Sparks,
+  search: Search,
 };
 
 export type IconName = keyof typeof icons;

@@ -15,13 +15,6 @@ std::optional<std::string> string_arg(const Invocation& call, const char* key) {
   return it->get<std::string>();
 }
 
-void answer(const Invocation& call, const Status& status) {
-  if (status)
-    call.responder.reject(*status);
-  else
-    call.responder.resolve(nullptr);
-}
-
 struct Env {
   const AppHandle& app;
   const AccessList& access;
@@ -33,7 +26,7 @@ using FrameworkCommand = std::function<void(Env&, Invocation&)>;
 void on_window(Env& env, Invocation& call, Status (Window::*op)()) {
   auto window = env.app->window(call.window_label);
   if (!window) return call.responder.reject("window not found");
-  answer(call, ((*window).*op)());
+  call.responder.settle(((*window).*op)());
 }
 
 const std::map<std::string, FrameworkCommand, std::less<>>& framework_commands() {
@@ -57,7 +50,7 @@ const std::map<std::string, FrameworkCommand, std::less<>>& framework_commands()
          auto event = string_arg(call, "event");
          if (!event) return call.responder.reject("invalid args `event` for command `emit`");
          const Json& args = std::get<Json>(call.payload);
-         answer(call, env.app->emit(*event, args.value("payload", Json())));
+         call.responder.settle(env.app->emit(*event, args.value("payload", Json())));
        }},
       {"event|emit_to",
        [](Env& env, Invocation& call) {
@@ -65,20 +58,20 @@ const std::map<std::string, FrameworkCommand, std::less<>>& framework_commands()
          auto target = string_arg(call, "target");
          if (!event || !target) return call.responder.reject("invalid args `event` for command `emit_to`");
          const Json& args = std::get<Json>(call.payload);
-         answer(call, env.app->emit_to(*target, *event, args.value("payload", Json())));
+         call.responder.settle(env.app->emit_to(*target, *event, args.value("payload", Json())));
        }},
       {"opener|open_url",
        [](Env& env, Invocation& call) {
          auto url = string_arg(call, "url");
          if (!url) return call.responder.reject("invalid args `url` for command `open_url`");
          if (!env.access.may_open(*url)) return call.responder.reject(cannot_open_text(*url));
-         answer(call, env.app->open_url(*url));
+         call.responder.settle(env.app->open_url(*url));
        }},
       {"notification|notify",
        [](Env& env, Invocation& call) {
          auto title = string_arg(call, "title");
          if (!title) return call.responder.reject("invalid args `title` for command `notify`");
-         answer(call, env.app->show_notification(*title, string_arg(call, "body").value_or("")));
+         call.responder.settle(env.app->show_notification(*title, string_arg(call, "body").value_or("")));
        }},
       {"notification|is_permission_granted", [](Env&, Invocation& call) { call.responder.resolve(true); }},
       {"notification|request_permission", [](Env&, Invocation& call) { call.responder.resolve("granted"); }},

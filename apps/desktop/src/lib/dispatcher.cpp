@@ -175,7 +175,7 @@ runtime_commands() {
          responder.resolve(nullptr);
        }},
       {"install_update",
-       [](const AppHandle& app, const fw::Responder& responder) { responder.reject(apply_update(app).value_or("")); }},
+       [](const AppHandle& app, const fw::Responder& responder) { responder.settle(apply_update(app)); }},
   };
   return commands;
 }

@@ -39,8 +39,8 @@ void setup_desktop(const fw::AppHandle& app) {
   if (create(app, toast_window(), "não foi possível criar a janela de avisos: ")) flags.toast_ok.store(true);
   if (!(hidden && flags.tray_ok.load())) show_main_window(app);
   create(app, quick_window(), "não foi possível criar a janela rápida: ");
-  if (auto error = app->register_quick_shortcut())
-    write_error_line(std::string("atalho ") + kQuickShortcutLabel + " indisponível: " + *error);
+  if (auto shortcut = app->register_quick_shortcut(); !shortcut.ok())
+    write_error_line(std::string("atalho ") + kQuickShortcutLabel + " indisponível: " + shortcut.error());
 }
 
 }  // namespace kalvo

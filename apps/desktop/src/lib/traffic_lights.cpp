@@ -8,7 +8,7 @@ CommandResult set_traffic_lights(const AppHandle& app, const fw::Invocation& cal
   auto window = app->window(call.window_label);
   if (!window) return Rejection{"window not found"};
   // A window without such buttons reports success and is left as it was.
-  if (auto error = window->set_window_buttons_visible(visible)) return Rejection{*error};
+  if (auto shown = window->set_window_buttons_visible(visible); !shown.ok()) return Rejection{shown.error()};
   return resolved();
 }
 

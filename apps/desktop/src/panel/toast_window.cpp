@@ -38,7 +38,7 @@ bool show_in_window(const fw::AppHandle& app, const Json& payload, fw::HeldEvent
   if (auto monitor = monitor_under_pointer(app))
     (void)toast->set_position(toast_position(*monitor, toast->scale_factor().value_or(1.0)));
   (void)toast->show();  // never focused
-  return !app->emit("kalvo-toast", payload, std::move(hooks)).has_value();
+  return app->emit("kalvo-toast", payload, std::move(hooks)).ok();
 }
 
 void remember_agent(const fw::AppHandle& app, const std::string& bot_id) {

@@ -95,6 +95,31 @@ TEST(AccessList, OpenerScope) {
   EXPECT_FALSE(fw::glob_match("a*b*c", "a-b-b-"));
 }
 
+TEST(Responder, SettlesAStatusOnceWithNullOrItsErrorText) {
+  struct Case {
+    fw::Status status;
+    bool ok;
+    Json value;
+  };
+  const Case cases[] = {
+      {fw::ok(), true, nullptr}, {fw::Error{"recusado"}, false, "recusado"}, {fw::Error{""}, false, ""}};
+  for (const auto& c : cases) {
+    int answers = 0;
+    bool ok = false;
+    Json value;
+    fw::Responder responder([&](bool answered_ok, Json answered) {
+      ++answers;
+      ok = answered_ok;
+      value = std::move(answered);
+    });
+    responder.settle(c.status);
+    responder.settle(fw::Error{"again"});
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
 TEST(Router, FrameworkCommandsAreCheckedBeforeTheyRun) {
   auto app = make_shell_app();
   fw::Subscriptions subs;

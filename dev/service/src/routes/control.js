@@ -12,13 +12,14 @@ const optionalText = (value, name) => {
 };
 
 /** What tests use to make things happen; reachable from loopback only (see the service). */
-export function controlRoutes(router, { store, runs, live, controls, requestLog }) {
+export function controlRoutes(router, { store, runs, live, link, controls, requestLog }) {
   const ok = (res, extra = {}) => sendJson(res, 200, { ok: true, ...extra });
 
   router.add('POST', '/__control/reset', (req, res) => {
     runs.stopAll();
     store.reset();
     live.reset();
+    link.reset();
     requestLog.clear();
     Object.assign(controls, freshControls());
     ok(res);

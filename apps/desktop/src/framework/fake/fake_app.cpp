@@ -4,11 +4,12 @@ namespace kalvo::fw::fake {
 
 Status FakeWindow::change(const std::string& op, const std::function<void(FakeWindowState&)>& effect) {
   std::lock_guard lock(*mutex_);
-  if (s_->closed) return "window closed";
-  if (!s_->fail_with.empty()) return s_->fail_with;
+  if (s_->closed) return Error{"window closed"};
+  if (!s_->fail_with.empty()) return Error{s_->fail_with};
   s_->ops.push_back(op);
+  if (s_->journal) s_->journal->push_back(label_ + " " + op);
   if (effect) effect(*s_);
-  return std::nullopt;
+  return ok();
 }
 
 Status FakeWindow::show() {
@@ -63,15 +64,15 @@ std::optional<PhysicalSize> FakeWindow::outer_size() const {
 
 Status FakeTray::set_image(const RgbaImage& image) {
   record_->images.push_back(image);
-  return std::nullopt;
+  return ok();
 }
 Status FakeTray::set_tooltip(const std::string& text) {
   record_->tooltips.push_back(text);
-  return std::nullopt;
+  return ok();
 }
 Status FakeTray::set_menu(const MenuSpec& menu) {
   record_->menus.push_back(menu);
-  return std::nullopt;
+  return ok();
 }
 
 FakeApp::FakeApp() : FakeApp(std::vector<std::string>{"/usr/bin/kalvo"}) {}
@@ -91,9 +92,11 @@ std::shared_ptr<Window> FakeApp::window(const std::string& label) {
 std::variant<std::shared_ptr<Window>, std::string> FakeApp::create_window(const WindowDef& def) {
   {
     std::lock_guard lock(*mutex_);
+    journal_->push_back("create " + def.label);
     if (failing_windows.count(def.label)) return std::string("failed to create window " + def.label);
     auto state = std::make_shared<FakeWindowState>();
     state->def = def;
+    state->journal = journal_;
     state->visible = def.visible;
     windows_[def.label] = state;
   }
@@ -101,11 +104,11 @@ std::variant<std::shared_ptr<Window>, std::string> FakeApp::create_window(const 
 }
 
 Status FakeApp::emit(const std::string& event, const Json& payload, HeldEventHooks hooks) {
-  if (!emit_failure.empty()) return emit_failure;
+  if (!emit_failure.empty()) return Error{emit_failure};
   std::lock_guard lock(*mutex_);
   events_.push_back({"", event, payload});
   if (pages_starting) held_.push_back(std::move(hooks));
-  return std::nullopt;
+  return ok();
 }
 
 void FakeApp::release_held(bool taken) {
@@ -118,10 +121,10 @@ void FakeApp::release_held(bool taken) {
     if (const auto& hook = taken ? hooks.delivered : hooks.lost) hook();
 }
 Status FakeApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
-  if (!emit_failure.empty()) return emit_failure;
+  if (!emit_failure.empty()) return Error{emit_failure};
   std::lock_guard lock(*mutex_);
   events_.push_back({label, event, payload});
-  return std::nullopt;
+  return ok();
 }
 
 bool FakeApp::request_exit(int code) {
@@ -144,7 +147,18 @@ std::optional<Monitor> FakeApp::primary_monitor() {
   return monitors.front();
 }
 
+void FakeApp::note(const std::string& entry) {
+  std::lock_guard lock(*mutex_);
+  journal_->push_back(entry);
+}
+
+std::vector<std::string> FakeApp::journal() const {
+  std::lock_guard lock(*mutex_);
+  return *journal_;
+}
+
 std::variant<std::unique_ptr<TrayIcon>, std::string> FakeApp::create_tray(TrayDef def) {
+  note("tray");
   if (!tray_failure.empty()) return tray_failure;
   auto record = std::make_shared<FakeTray::Record>();
   record->def = std::move(def);
@@ -152,29 +166,31 @@ std::variant<std::unique_ptr<TrayIcon>, std::string> FakeApp::create_tray(TrayDe
   return std::make_unique<FakeTray>(record);
 }
 Status FakeApp::register_quick_shortcut() {
-  if (!shortcut_failure.empty()) return shortcut_failure;
+  note("shortcut");
+  if (!shortcut_failure.empty()) return Error{shortcut_failure};
   shortcut_ = true;
-  return std::nullopt;
+  return ok();
 }
 Status FakeApp::show_notification(const std::string& title, const std::string& body) {
-  if (!notification_failure.empty()) return notification_failure;
+  if (!notification_failure.empty()) return Error{notification_failure};
   std::lock_guard lock(*mutex_);
   notifications_.emplace_back(title, body);
-  return std::nullopt;
+  return ok();
 }
 Status FakeApp::set_autostart(bool enabled) {
-  if (autostart_failure) return autostart_failure;
+  if (autostart_failure) return Error{*autostart_failure};
   autostart_on = enabled;
-  return std::nullopt;
+  return ok();
 }
 std::variant<bool, std::string> FakeApp::autostart_enabled() {
+  note("autostart?");
   if (autostart_failure) return *autostart_failure;
   return autostart_on;
 }
 Status FakeApp::open_url(const std::string& url) {
   std::lock_guard lock(*mutex_);
   urls_.push_back(url);
-  return std::nullopt;
+  return ok();
 }
 
 std::shared_ptr<FakeWindowState> FakeApp::window_state(const std::string& label) {

@@ -26,6 +26,7 @@ struct FakeWindowState {
   bool scale_fails = false;
   std::string fail_with;  // when set, every change fails with this text
   std::vector<std::string> ops;
+  std::shared_ptr<std::vector<std::string>> journal;  // the app's, where each op is also written
 };
 
 class FakeWindow : public Window {
@@ -128,13 +129,18 @@ class FakeApp : public App {
   std::vector<std::string> opened_urls() const;
   std::optional<int> exit_code() const;
   bool shortcut_registered() const;
+  // Every facility call, window creation and window change, in order ("create tray", "tray",
+  // "main show", "shortcut", "autostart?").
+  std::vector<std::string> journal() const;
   // Ends the holding: the pages take what they held, or drop it.
   void release_held(bool taken);
   void set_args(std::vector<std::string> launch_args) { args_ = std::move(launch_args); }
 
  private:
   std::shared_ptr<std::mutex> mutex_;
+  void note(const std::string& entry);
   std::map<std::string, std::shared_ptr<FakeWindowState>> windows_;
+  std::shared_ptr<std::vector<std::string>> journal_ = std::make_shared<std::vector<std::string>>();
   std::vector<EmittedEvent> events_;
   std::vector<HeldEventHooks> held_;
   std::shared_ptr<FakeTray::Record> tray_;

@@ -19,7 +19,7 @@ namespace kalvo::fw::gtk {
 namespace {
 
 constexpr const char* kNoLoop = "o ciclo principal não respondeu";
-constexpr const char* kNobodyListens = "nenhuma janela escuta o evento ";
+const std::string kNobodyListens = "nenhuma janela escuta o evento ";
 constexpr const char* kForeignSender = "origem não autorizada";
 // A starting page keeps what is sent to it until this long after its load...
 constexpr guint kHoldAfterLoadMs = 5000;
@@ -263,11 +263,11 @@ Status GtkApp::emit(const std::string& event, const Json& payload, HeldEventHook
   }
   for (auto& hook : held_.sent(emission)) release.push_back(std::move(hook));
   run_hooks(std::move(release));
-  return reached ? Status() : Status(std::string(kNobodyListens) + event);
+  return reached ? ok() : Status(Error{kNobodyListens + event});
 }
 
 Status GtkApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
-  if (!find(label)) return std::string(kNobodyListens) + event;
+  if (!find(label)) return Error{kNobodyListens + event};
   auto emission = std::make_shared<HeldEvents::Emission>(HeldEventHooks{});
   HeldEvents::Release release;
   bool reached = held_.hold(label, event, payload, emission, release);
@@ -277,7 +277,7 @@ Status GtkApp::emit_to(const std::string& label, const std::string& event, const
   }
   (void)held_.sent(emission);
   run_hooks(std::move(release));
-  return reached ? Status() : Status(std::string(kNobodyListens) + event);
+  return reached ? ok() : Status(Error{kNobodyListens + event});
 }
 
 void GtkApp::finish_holding_after(const std::string& label, guint delay_ms) {
@@ -358,7 +358,7 @@ std::optional<Monitor> GtkApp::primary_monitor() {
 
 Status GtkApp::on_main_status(std::function<Status()> fn) {
   auto answer = dispatch_->query<Status>([fn = std::move(fn)]() -> std::optional<Status> { return fn(); });
-  return answer ? *answer : Status(kNoLoop);
+  return answer ? *answer : Status(Error{kNoLoop});
 }
 
 std::variant<std::unique_ptr<TrayIcon>, std::string> GtkApp::create_tray(TrayDef def) {
