@@ -1,10 +1,30 @@
-// The main window closed to the tray and brought back, round after round, under openbox with
-// its stock key bindings: each return is a focus gain, so a toast's agent opens every time.
+// The main window and the tray: a hidden start stays in the tray, and the main window closed
+// to the tray and brought back, round after round, under openbox with its stock key bindings,
+// gains the focus on each return, so a toast's agent opens every time.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
 
 import { startApp } from './app.mjs';
 import { geometry, startDesktop, waitFor, windowOfWidth } from './desktop.mjs';
+import { embeddedIcon } from './tray.mjs';
+
+test('a hidden start with a tray shows only the icon: the main window exists but stays hidden', async () => {
+  const desktop = await startDesktop({ name: 'hidden-start', tray: 'trayer' });
+  try {
+    const app = desktop.launch(['--hidden']);
+    await embeddedIcon(desktop);
+    // The quick window comes after the main window's step, so set-up has passed it.
+    await waitFor('the quick window', () => windowOfWidth(desktop, 680));
+    const main = await waitFor('the main window', () => windowOfWidth(desktop, 1440));
+    await sleep(1000);
+    assert.equal((await geometry(desktop, main)).mapped, false);
+    assert.equal(app.exitCode, null);
+    assert.doesNotMatch(app.output, /kalvo: /, 'nothing failed');
+  } finally {
+    await desktop.stop();
+  }
+});
 
 describe('the main window and the tray', () => {
   let desktop;
