@@ -51,7 +51,8 @@ const Data& data() {
 // Counts relayed lines and wakes the benchmark at the exit event.
 class CountingApp : public fw::fake::FakeApp {
  public:
-  fw::Status emit(const std::string& event, const Json&) override {
+  using FakeApp::emit;
+  fw::Status emit(const std::string& event, const Json&, fw::HeldEventHooks) override {
     if (event == "kalvo-agent-line") {
       ++lines;
       return fw::ok();

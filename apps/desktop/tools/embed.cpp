@@ -123,10 +123,15 @@ int config(const fs::path& dir, const fs::path& host_js, const fs::path& out) {
 int assets(const fs::path& dist, const fs::path& out) {
   // Files with no role in the app stay out of the table.
   const std::vector<std::string> left_out = {"/wrangler.json", "/.assetsignore", "/icons.svg"};
+  // An app without its pages would only show blank windows: no build without them.
+  const std::string hint = " (build the web client first: npm run build in apps/companion)";
+  if (!fs::is_directory(dist))
+    throw std::runtime_error("the web client's build output is missing: " + dist.string() + hint);
+  if (!fs::is_regular_file(dist / "index.html"))
+    throw std::runtime_error("the web client's build output has no index.html: " + dist.string() + hint);
   std::vector<fs::path> files;
-  if (fs::is_directory(dist))
-    for (const auto& entry : fs::recursive_directory_iterator(dist))
-      if (entry.is_regular_file()) files.push_back(entry.path());
+  for (const auto& entry : fs::recursive_directory_iterator(dist))
+    if (entry.is_regular_file()) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
 
   std::ostringstream cpp, table;

@@ -141,18 +141,18 @@ TEST(Router, FrameworkCommandsAreCheckedBeforeTheyRun) {
   EXPECT_EQ(route("autostart|enable", Json::object()).value, Json("Command autostart|enable not allowed by ACL"));
   EXPECT_EQ(route("window|set_size", Json::object()).value, Json("Command window|set_size not allowed by ACL"));
   EXPECT_EQ(route("Notify", Json::object()).value, Json("Command Notify not found"));
-  EXPECT_EQ(route("opener|open_url", {{"url", "file:///etc/passwd"}}).value,
+  EXPECT_EQ(route("opener|open_url", Json{{"url", "file:///etc/passwd"}}).value,
             Json("Not allowed to open url file:///etc/passwd"));
   EXPECT_TRUE(app->opened_urls().empty());
-  EXPECT_TRUE(route("opener|open_url", {{"url", "https://kalvo.test/"}}).ok);
+  EXPECT_TRUE(route("opener|open_url", Json{{"url", "https://kalvo.test/"}}).ok);
   EXPECT_EQ(app->opened_urls(), std::vector<std::string>{"https://kalvo.test/"});
   EXPECT_TRUE(route("desktop_info", Json::object(), "toast").ok);
   EXPECT_EQ(shell_calls, 1);
 
-  EXPECT_TRUE(route("event|listen", {{"event", "kalvo-toast"}}, "toast").ok);
+  EXPECT_TRUE(route("event|listen", Json{{"event", "kalvo-toast"}}, "toast").ok);
   EXPECT_TRUE(subs.listens("toast", "kalvo-toast"));
   EXPECT_FALSE(subs.listens("main", "kalvo-toast"));
-  EXPECT_TRUE(route("event|unlisten", {{"event", "kalvo-toast"}}, "toast").ok);
+  EXPECT_TRUE(route("event|unlisten", Json{{"event", "kalvo-toast"}}, "toast").ok);
   EXPECT_FALSE(subs.listens("toast", "kalvo-toast"));
 }
 
