@@ -10,7 +10,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import { startApp } from '../tests/e2e/app.mjs';
 import { geometry, startDesktop, waitFor, windowOfWidth } from '../tests/e2e/desktop.mjs';
-import { signInApp, startService } from '../tests/e2e/service.mjs';
+import { signInApp, startStandIn } from '../tests/e2e/service.mjs';
 import { embeddedIcon } from '../tests/e2e/tray.mjs';
 
 const rounds = Number(process.argv[2] ?? 10);
@@ -48,8 +48,9 @@ const median = (list) => {
 
 const desktop = await startDesktop({ name: 'small-pages-bench', screen: '1280x800', openbox: null, tray: 'trayer' });
 let app;
+let service;
 try {
-  const service = await startService(desktop);
+  service = await startStandIn();
   app = await startApp(desktop, { args: ['--hidden'] });
   await app.windows();
   await signInApp(app, service);
@@ -146,4 +147,5 @@ try {
 } finally {
   await app?.stop();
   await desktop.stop();
+  await service?.close();
 }

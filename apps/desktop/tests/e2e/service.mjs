@@ -1,42 +1,42 @@
-// The stand-in service on its usual port, for the pages that read the team from it.
+// The stand-in service in this process, on the address the embedded client calls, with the
+// client's calls and the control API the tests use to make things happen.
 import path from 'node:path';
 
-import { freePort, repoRoot, waitFor } from './desktop.mjs';
+import { startService } from '../../../../dev/service/src/service.js';
+import { repoRoot } from './desktop.mjs';
 
 export const API = 'http://127.0.0.1:8787';
-export const DEMO = { email: 'ana@kalvo.test', password: process.env.KALVO_DEMO_PASSWORD || 'kalvo-demo' };
+export const DEMO = { email: 'ana@kalvo.test', password: 'kalvo-demo' };
 
-// `desktop.spawn` keeps it with the desktop's other processes, ended with them.
-export async function startService(desktop, { streamDelayMs = 40 } = {}) {
-  const child = desktop.spawn(process.execPath, [path.join(repoRoot, 'dev/service/src/main.js')], {
-    KALVO_SERVICE_PORT: '8787',
-    KALVO_WEB_PORT: String(await freePort()),
-    KALVO_WEB_DIST: path.join(repoRoot, 'apps/companion/dist'),
-    KALVO_STREAM_DELAY_MS: String(streamDelayMs),
-  });
-  await waitFor('the stand-in service', () => child.output.includes('listening on'), { timeout: 10000 });
-  const call = async (method, route, body) => {
-    const res = await fetch(`${API}${route}`, {
-      method,
-      headers: { 'content-type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
+export async function startStandIn() {
+  const service = await startService(
+    { host: '127.0.0.1', apiPort: 8787, webPort: 0, webDist: path.join(repoRoot, 'apps/companion/dist'), demoPassword: DEMO.password, streamDelayMs: 5 },
+    { log: () => {} },
+  );
+  const call = async (method, urlPath, body, token) => {
+    const headers = { 'content-type': 'application/json' };
+    if (token) headers.authorization = `Bearer ${token}`;
+    const res = await fetch(`${API}${urlPath}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
     const text = await res.text();
+    if (!res.ok) throw new Error(`${method} ${urlPath}: ${res.status} ${text}`);
     return text ? JSON.parse(text) : null;
   };
+  const { token } = await call('POST', '/auth/login', DEMO);
   return {
-    child,
+    // A signed-in caller of its own, apart from the app's session.
+    get: (urlPath) => call('GET', urlPath, undefined, token),
     control: (name, body = {}) => call('POST', `/__control/${name}`, body),
+    // The client's calls since the last reset, as {method, path, status}.
     requests: () => call('GET', '/__control/requests'),
-    async token() {
-      return (await call('POST', '/auth/login', DEMO)).token;
-    },
+    // A fresh sign-in token, for the app's own session.
+    token: async () => (await call('POST', '/auth/login', DEMO)).token,
+    close: () => service.close(),
   };
 }
 
 // Stores a sign-in in the main window: the four windows share their storage.
-export async function signInApp(app, service) {
-  const token = await service.token();
+export async function signInApp(app, standIn) {
+  const token = await standIn.token();
   await app.in('main');
   await app.session.execute('localStorage.setItem("kalvo_token", arguments[0])', [token]);
   return token;

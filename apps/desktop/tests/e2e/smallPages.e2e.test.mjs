@@ -6,7 +6,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import { startApp } from './app.mjs';
 import { geometry, startDesktop, waitFor, windowOfWidth } from './desktop.mjs';
-import { signInApp, startService } from './service.mjs';
+import { signInApp, startStandIn } from './service.mjs';
 import { embeddedIcon } from './tray.mjs';
 
 const mapped = (desktop, id) => waitFor('the window to show', async () => (await geometry(desktop, id))?.mapped);
@@ -52,7 +52,7 @@ describe('the small pages in the shell', () => {
     // No window manager, as in the tray's own tests: trayer's icon is clicked where xwininfo
     // shows it, and the shell gives each small window the focus itself.
     desktop = await startDesktop({ name: 'small-pages', screen: '1280x800', openbox: null, tray: 'trayer' });
-    service = await startService(desktop);
+    service = await startStandIn();
     app = await startApp(desktop, { args: ['--hidden'] });
     await app.windows();
     await signInApp(app, service);
@@ -66,6 +66,7 @@ describe('the small pages in the shell', () => {
   after(async () => {
     await app?.stop();
     await desktop?.stop();
+    await service?.close();
   });
 
   test('a click on the tray icon opens the panel with the team and its summary from the service', async () => {
