@@ -7,6 +7,8 @@ export function mountPerTest() {
   const mounted = { host: null as unknown as HTMLElement, render: (node: ReactNode): void => void node };
   let root: Root;
   beforeEach(() => {
+    // tells React that updates are wrapped in act() here
+    (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
     mounted.host = document.createElement("div");
     document.body.append(mounted.host);
     root = createRoot(mounted.host);

@@ -44,6 +44,7 @@ test('only a signed-in account approves, once; the credential is redeemed once a
   assert.equal(granted.json.token_type, 'Bearer');
   const second = await redeem(code.device_code);
   assert.deepEqual([second.status, second.json.code], [400, 'invalid_grant']);
+  assert.equal((await approve(token, code.user_code)).json.error, 'Este código já foi usado.');
 
   const linked = await machine(svc, granted.json.access_token, { device: 'portatil-do-login' });
   assert.ok(linked.ws, `the hub refused the credential: ${linked.refused}`);

@@ -80,7 +80,7 @@ export function DevicePage({ initialCode = "", onDone }: Props) {
           </label>
           <input
             id="device-code"
-            className="zel-field !h-[52px] text-center font-mono !text-[22px] uppercase tracking-[0.28em]"
+            className="zel-field !h-[52px] text-center font-mono !text-[22px] uppercase tracking-[0.28em] indent-[0.28em]"
             placeholder="XXXX-XXXX"
             maxLength={9}
             autoFocus

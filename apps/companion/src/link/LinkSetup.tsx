@@ -13,7 +13,7 @@ interface Props {
 // How to bring a computer into Link: install, sign in, connect; then wait for it.
 export function LinkSetup({ onOpenSidebar, onToggleSidebar, sidebarCollapsed, hasDevices }: Props) {
   return (
-    <section className="flex h-full min-h-0 flex-1 flex-col" aria-labelledby="link-setup-title">
+    <section className="flex h-full min-h-0 min-w-0 flex-1 flex-col" aria-labelledby="link-setup-title">
       <header
         className="mac-traffic-inset flex h-14 shrink-0 items-center gap-2.5 border-b border-line px-4"
         data-kalvo-drag-region
@@ -25,7 +25,7 @@ export function LinkSetup({ onOpenSidebar, onToggleSidebar, sidebarCollapsed, ha
       </header>
 
       <div className="min-h-0 flex-1 overflow-y-auto">
-        <div className="mx-auto w-full max-w-[620px] px-6 py-12">
+        <div className="mx-auto w-full max-w-[680px] px-6 py-12">
           <span className="mb-5 inline-flex size-12 items-center justify-center rounded-[14px] border border-line bg-accent/10 text-accent-bright">
             <Icon name="laptop" className="size-6" />
           </span>

@@ -72,14 +72,15 @@ export function deviceRoutes(router, { store, link, web }) {
       if (grant !== DEVICE_GRANT) throw oauthError('unsupported_grant_type', 'Só se aceitam códigos de dispositivo.');
       const wanted = typeof deviceCode === 'string' ? digest(deviceCode) : null;
       const found = [...store.deviceCodes].find(([, entry]) => entry.device === wanted);
-      if (!found) throw oauthError('invalid_grant', 'Código de dispositivo desconhecido ou já usado.');
+      if (!found || found[1].redeemed) throw oauthError('invalid_grant', 'Código de dispositivo desconhecido ou já usado.');
       const [userCode, entry] = found;
       if (!live(entry)) {
         store.deviceCodes.delete(userCode);
         throw oauthError('expired_token', 'O código expirou. Corre kalvo login de novo.');
       }
       if (!entry.approvedBy) throw oauthError('authorization_pending', 'À espera da aprovação na página do dispositivo.');
-      store.deviceCodes.delete(userCode);
+      // Kept until it expires, so the device page can still tell it was used.
+      entry.redeemed = true;
       sendJson(res, 200, { access_token: link.mintCredential(entry.approvedBy), token_type: 'Bearer' });
     },
     { public: true },
