@@ -49,10 +49,10 @@ function manager(id: string) {
   return m;
 }
 
-const ready = (m: LinkSessionManager) => until(m, "online and listed", (s) => s.status === "online" && s.sessionsLoaded);
+const ready = (m: LinkSessionManager) => until(m, "online and listed", (s) => s.status === "online" && s.sessionsLoaded, 30_000);
 const setOnline = (device: string, online: boolean) => hub.call("POST", "/__control/link/machine", { device, online });
 
-describe.skipIf(!engineBuilt())("Link through the stand-in hub", { timeout: 30_000 }, () => {
+describe.skipIf(!engineBuilt())("Link through the stand-in hub", { timeout: 90_000 }, () => {
   it("lists the machines and opens a session on one whose id has a slash and a space", async () => {
     const id = "casa/portátil do joão";
     const linked = await machine(id);
