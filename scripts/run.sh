@@ -5,6 +5,16 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 
+# `kalvo link` presents the machine credential in ~/.kalvo/link_credential (which `kalvo login`
+# will write); until then one is made here, and the stand-in hub is told to accept it.
+credential="$HOME/.kalvo/link_credential"
+if [ ! -s "$credential" ]; then
+  mkdir -p "$HOME/.kalvo"
+  (umask 077 && node -e 'console.log(require("crypto").randomBytes(32).toString("base64url"))' >"$credential")
+fi
+KALVO_LINK_CREDENTIAL="$(tr -d '[:space:]' <"$credential")"
+export KALVO_LINK_CREDENTIAL
+
 (cd dev/service && exec npm start --silent) &
 service=$!
 trap 'kill $service 2>/dev/null || true' EXIT
