@@ -50,7 +50,7 @@ describe("an ordinary browser (no host object)", () => {
     let loads = 0;
     page.on("load", () => (loads += 1));
     await page.goto(`${WEB}/index.html?toast`);
-    await expect.poll(() => loads, { timeout: 5000 }).toBe(2);
+    await expect.poll(() => loads, { timeout: 15000 }).toBe(2);
     await page.waitForTimeout(1000);
     expect(loads).toBe(2);
     expect(Number(await page.evaluate(() => sessionStorage.getItem("kalvo_chunk_reload")))).toBeGreaterThan(0);

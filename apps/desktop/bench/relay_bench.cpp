@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "framework/fake/fake_app.hpp"
-#include "lib/commands.hpp"
+#include "lib/engine/agent_commands.hpp"
 #include "lib/engine/agent_state.hpp"
 #include "lib/engine/sigpipe.hpp"
 #include "lib/engine/spawn.hpp"
@@ -54,12 +54,12 @@ class CountingApp : public fw::fake::FakeApp {
   fw::Status emit(const std::string& event, const Json&) override {
     if (event == "kalvo-agent-line") {
       ++lines;
-      return std::nullopt;
+      return fw::ok();
     }
     std::lock_guard lock(mutex);
     exited = true;
     ended.notify_all();
-    return std::nullopt;
+    return fw::ok();
   }
   void wait_exit() {
     std::unique_lock lock(mutex);
@@ -80,7 +80,7 @@ void BM_RelayToCountingSink(benchmark::State& state) {
   fw::AppHandle handle = app;
   for (auto _ : state) {
     app->lines = 0;
-    if (!std::holds_alternative<Json>(agent_start(handle, app->state<AgentState>()))) state.SkipWithError("no start");
+    if (!agent_start(handle, app->state<AgentState>()).ok()) state.SkipWithError("no start");
     app->wait_exit();
     if (app->lines != kLines) state.SkipWithError("lines lost");
   }

@@ -3,26 +3,23 @@ import { hostname } from "node:os";
 import { join } from "node:path";
 import WebSocket from "ws";
 import { agentApp } from "./agent.js";
+import { CREDENTIAL_FILE, apiUrl, readCredential } from "./credential.js";
 import type { Engine } from "./engine.js";
 import { ENGINE_VERSION } from "./version.js";
 import { textWire, type Wire } from "./wire.js";
 
-/** The machine credential in `~/.kalvo`, written by `kalvo login`. */
-export const CREDENTIAL_FILE = "link_credential";
-export const DEFAULT_API_URL = "http://127.0.0.1:8787";
 const FIRST_DELAY_MS = 500;
 const MAX_DELAY_MS = 8000;
 const KEEPALIVE_MS = 25000;
 
 /** The hub's machine socket for this machine, from the service's API address. */
-export function machineAddress(apiUrl: string, machine: Record<string, string>): string {
-  const base = apiUrl.replace(/\/+$/, "").replace(/^http/, "ws");
-  return `${base}/link/machine?${new URLSearchParams(machine)}`;
+export function machineAddress(api: string, machine: Record<string, string>): string {
+  return `${api.replace(/^http/, "ws")}/link/machine?${new URLSearchParams(machine)}`;
 }
 
-function readTrimmed(file: string): string | null {
+function machineId(kalvoDir: string): string | null {
   try {
-    return readFileSync(file, "utf8").trim() || null;
+    return readFileSync(join(kalvoDir, "agent_id"), "utf8").trim() || null;
   } catch {
     return null;
   }
@@ -43,12 +40,11 @@ function problemOf(err: Error): string {
  * is taken without a restart.
  */
 export function runLink(engine: Engine, ns: string, env: NodeJS.ProcessEnv, kalvoDir: string): void {
-  const deviceId = readTrimmed(join(kalvoDir, "agent_id"));
-  const credentialFile = join(kalvoDir, CREDENTIAL_FILE);
+  const deviceId = machineId(kalvoDir);
+  const missing = `falta a credencial da máquina em ${join(kalvoDir, CREDENTIAL_FILE)}; corre \`kalvo login\``;
   if (!deviceId) throw new Error(`falta a identidade da máquina em ${join(kalvoDir, "agent_id")}`);
-  if (!readTrimmed(credentialFile)) throw new Error(`falta a credencial da máquina em ${credentialFile}; corre \`kalvo login\``);
-  const apiUrl = env.KALVO_API_URL || DEFAULT_API_URL;
-  const address = machineAddress(apiUrl, {
+  if (!readCredential(kalvoDir)) throw new Error(missing);
+  const address = machineAddress(apiUrl(env), {
     device: deviceId,
     name: hostname(),
     platform: process.platform,
@@ -69,9 +65,9 @@ export function runLink(engine: Engine, ns: string, env: NodeJS.ProcessEnv, kalv
   };
 
   function connect() {
-    const credential = readTrimmed(credentialFile);
+    const credential = readCredential(kalvoDir);
     if (!credential) {
-      say(`falta a credencial da máquina em ${credentialFile}; corre \`kalvo login\``);
+      say(missing);
       return retry();
     }
     const ws = new WebSocket(address, { headers: { authorization: `Bearer ${credential}` } });

@@ -4,6 +4,7 @@ import { ensureDeviceId } from "./deviceId.js";
 import { Engine } from "./engine.js";
 import { runLink } from "./link.js";
 import { logError } from "./log.js";
+import { runLogin } from "./login.js";
 import { extNamespace, kalvoDir, sessionsDir } from "./paths.js";
 import { SessionStore } from "./sessionStore.js";
 import { ENGINE_VERSION } from "./version.js";
@@ -33,6 +34,12 @@ try {
       break;
     case "agent":
       serveStdio(engine(), extNamespace(env));
+      break;
+    case "login":
+      await runLogin(env, dir).catch((err: Error) => {
+        process.stderr.write(`kalvo login: ${err.message}\n`);
+        process.exitCode = 1;
+      });
       break;
     case "link":
       if (!dir) throw new Error("sem HOME: não há onde ler a identidade e a credencial da máquina");

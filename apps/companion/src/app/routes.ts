@@ -1,7 +1,7 @@
 // Which page an address shows; one pure rule so the router has no logic of its own.
+import { RESET_PATH } from "../lib/paths";
 
 export const DEVICE_NOTICE = "Inicia sessão ou cria conta para aprovar o CLI.";
-export const RESET_PATH = "/repor-palavra-passe";
 
 export type Route =
   | { kind: "home" }

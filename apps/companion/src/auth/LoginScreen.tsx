@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { RESET_PATH } from "../app/routes";
+import { RESET_PATH } from "../lib/paths";
 import { AuthLayout } from "../ui/AuthLayout";
 import { Field } from "../ui/Field";
 import { InternalLink } from "../ui/InternalLink";

@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { navigate } from "../app/navigation";
+import { navigate } from "../lib/navigation";
 import { api } from "../lib/api";
 import { AuthLayout } from "../ui/AuthLayout";
 import { Field } from "../ui/Field";

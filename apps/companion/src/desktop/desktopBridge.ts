@@ -112,6 +112,18 @@ export const openMain = (botId?: string | null) => fire("open_main", { botId: bo
 
 export const OUTSIDE_DESKTOP = "fora da app de desktop";
 
+// A command whose rejection the caller needs (the engine commands of the
+// local Link transport); outside the desktop it fails with OUTSIDE_DESKTOP.
+export function invokeDesktop<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {
+  const host = desktopHost();
+  if (!host) return Promise.reject(new Error(OUTSIDE_DESKTOP));
+  try {
+    return host.invoke(cmd, args) as Promise<T>;
+  } catch (error) {
+    return Promise.reject(error);
+  }
+}
+
 // The one wrapper whose failure reaches the caller: null on success, else the
 // error text. It never rejects.
 export async function installUpdate(): Promise<string | null> {
@@ -160,6 +172,15 @@ export function listenDesktop<T = unknown>(event: string, handler: (payload: T) 
     stop = null;
     known?.();
   };
+}
+
+// A listener whose promise resolves with its stop function once the shell has
+// recorded the subscription, for callers that must not miss an event sent
+// right after they act; it rejects when the subscription fails.
+export async function listenDesktopConfirmed<T = unknown>(event: string, handler: (payload: T) => void): Promise<() => void> {
+  const host = desktopHost();
+  if (!host) throw new Error(OUTSIDE_DESKTOP);
+  return host.listen(event, (e) => handler(e.payload as T));
 }
 
 export const onWindowVisible = (handler: (visible: boolean) => void) => listenDesktop<boolean>("kalvo-window-visible", handler);

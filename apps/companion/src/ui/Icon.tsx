@@ -1,9 +1,12 @@
 import {
   ArrowLeft,
   Attachment,
+  Bell,
   Check,
+  Computer,
   Copy,
   Folder,
+  Group,
   Laptop,
   List,
   Lock,
@@ -14,8 +17,16 @@ import {
   NavArrowDown,
   NavArrowRight,
   Plus,
+  Page,
+  Search,
   Send,
+  Settings,
   SidebarCollapse,
+  SidebarExpand,
+  Square,
+  Tools,
+  Sparks,
+  User,
   Xmark,
 } from "iconoir-react";
 
@@ -38,6 +49,17 @@ const icons = {
   mail: Mail,
   lock: Lock,
   back: ArrowLeft,
+  settings: Settings,
+  search: Search,
+  team: Group,
+  sidebarOpen: SidebarExpand,
+  stop: Square,
+  tool: Tools,
+  file: Page,
+  monitor: Computer,
+  user: User,
+  bell: Bell,
+  sparks: Sparks,
 };
 
 export type IconName = keyof typeof icons;

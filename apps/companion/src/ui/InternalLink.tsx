@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { navigate } from "../app/navigation";
+import { navigate } from "../lib/navigation";
 
 // A link to another page of the client, followed without reloading.
 export function InternalLink({ to, className = "", children }: { to: string; className?: string; children: ReactNode }) {

@@ -6,10 +6,9 @@
 #include <string>
 
 #include "geometry.hpp"
+#include "result.hpp"
 
 namespace kalvo::fw {
-
-using Status = std::optional<std::string>;  // empty = success, else the error text
 
 enum class Material { None, Popover, HudWindow };
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "../tray/tray_actions.hpp"
-#include "commands.hpp"
-#include "error_line.hpp"
-#include "main_window.hpp"
-#include "states.hpp"
-#include "window_defs.hpp"
+#include "lib/shell/error_line.hpp"
+#include "lib/shell/main_window.hpp"
+#include "lib/shell/quick_shortcut.hpp"
+#include "lib/shell/states.hpp"
+#include "panel/window_defs.hpp"
+#include "tray/setup_tray_icon.hpp"
+#include "tray/tray_actions.hpp"
 
 namespace kalvo {
 
@@ -39,8 +40,8 @@ void setup_desktop(const fw::AppHandle& app) {
   if (create(app, toast_window(), "não foi possível criar a janela de avisos: ")) flags.toast_ok.store(true);
   if (!(hidden && flags.tray_ok.load())) show_main_window(app);
   create(app, quick_window(), "não foi possível criar a janela rápida: ");
-  if (auto error = app->register_quick_shortcut())
-    write_error_line(std::string("atalho ") + kQuickShortcutLabel + " indisponível: " + *error);
+  if (auto shortcut = app->register_quick_shortcut(); !shortcut.ok())
+    write_error_line(std::string("atalho ") + kQuickShortcutLabel + " indisponível: " + shortcut.error());
 }
 
 }  // namespace kalvo

@@ -1,7 +1,8 @@
 // Toasts: the toast window at the top right of the monitor under the pointer, or a system
 // notification when it cannot be used; the agent a toast names is remembered either way.
-#include "../lib/commands.hpp"
-#include "../lib/states.hpp"
+#include "toast_window.hpp"
+
+#include "lib/shell/states.hpp"
 #include "placement.hpp"
 #include "toast_payload.hpp"
 
@@ -25,7 +26,7 @@ bool show_in_window(const fw::AppHandle& app, const Json& payload) {
   if (auto monitor = monitor_under_pointer(app))
     (void)toast->set_position(toast_position(*monitor, toast->scale_factor().value_or(1.0)));
   (void)toast->show();  // never focused
-  return !app->emit("kalvo-toast", payload).has_value();
+  return app->emit("kalvo-toast", payload).ok();
 }
 
 void remember_agent(const fw::AppHandle& app, const std::string& bot_id) {

@@ -4,6 +4,6 @@ namespace kalvo {
 
 std::optional<UpdateInfo> find_update(const fw::AppHandle&) { return std::nullopt; }
 
-std::optional<std::string> apply_update(const fw::AppHandle&) { return std::string(kNoInstallerText); }
+fw::Status apply_update(const fw::AppHandle&) { return fw::Error{kNoInstallerText}; }
 
 }  // namespace kalvo

@@ -3,8 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "../framework/app.hpp"
-#include "../framework/json.hpp"
+#include "framework/app.hpp"
 
 namespace kalvo {
 
@@ -14,8 +13,7 @@ struct UpdateInfo {
 };
 
 std::optional<UpdateInfo> find_update(const fw::AppHandle& app);
-// Nothing on success, else the error text.
-std::optional<std::string> apply_update(const fw::AppHandle& app);
+fw::Status apply_update(const fw::AppHandle& app);
 
 inline constexpr const char* kNoInstallerText = "As atualizações automáticas só existem nas versões instaladas.";
 

@@ -10,7 +10,7 @@ const MAX_PATH = 4096;
 function field(params, name, max) {
   const value = params.get(name);
   if (value === null || value === '') return null;
-  if (value.length > max || /[\u0000-\u001f\u007f]/.test(value)) throw new Error(name);
+  if (value.length > max || [...value].some((c) => c < ' ' || c === '\u007f')) throw new Error(name);
   return value;
 }
 
@@ -79,7 +79,7 @@ export function createLinkHub({ settings = readLinkSettings(), store, requestLog
   return {
     devices: (userId) => [...account(userId).machines.values()].map((m) => m.record()),
     issueTicket: (userId) => tickets.issue(userId),
-    mintCredential: () => credentials.mint(store.user.id),
+    mintCredential: (userId = store.user.id) => credentials.mint(userId),
     /** The demo account's machine by id, or null. */
     demoMachine: (id) => account(store.user.id).machines.get(id) ?? null,
 

@@ -4,11 +4,11 @@ namespace kalvo::fw::fake {
 
 Status FakeWindow::change(const std::string& op, const std::function<void(FakeWindowState&)>& effect) {
   std::lock_guard lock(*mutex_);
-  if (s_->closed) return "window closed";
-  if (!s_->fail_with.empty()) return s_->fail_with;
+  if (s_->closed) return Error{"window closed"};
+  if (!s_->fail_with.empty()) return Error{s_->fail_with};
   s_->ops.push_back(op);
   if (effect) effect(*s_);
-  return std::nullopt;
+  return ok();
 }
 
 Status FakeWindow::show() {
@@ -63,15 +63,15 @@ std::optional<PhysicalSize> FakeWindow::outer_size() const {
 
 Status FakeTray::set_image(const RgbaImage& image) {
   record_->images.push_back(image);
-  return std::nullopt;
+  return ok();
 }
 Status FakeTray::set_tooltip(const std::string& text) {
   record_->tooltips.push_back(text);
-  return std::nullopt;
+  return ok();
 }
 Status FakeTray::set_menu(const MenuSpec& menu) {
   record_->menus.push_back(menu);
-  return std::nullopt;
+  return ok();
 }
 
 FakeApp::FakeApp() : FakeApp(std::vector<std::string>{"/usr/bin/kalvo"}) {}
@@ -101,16 +101,16 @@ std::variant<std::shared_ptr<Window>, std::string> FakeApp::create_window(const 
 }
 
 Status FakeApp::emit(const std::string& event, const Json& payload) {
-  if (!emit_failure.empty()) return emit_failure;
+  if (!emit_failure.empty()) return Error{emit_failure};
   std::lock_guard lock(*mutex_);
   events_.push_back({"", event, payload});
-  return std::nullopt;
+  return ok();
 }
 Status FakeApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
-  if (!emit_failure.empty()) return emit_failure;
+  if (!emit_failure.empty()) return Error{emit_failure};
   std::lock_guard lock(*mutex_);
   events_.push_back({label, event, payload});
-  return std::nullopt;
+  return ok();
 }
 
 bool FakeApp::request_exit(int code) {
@@ -141,20 +141,20 @@ std::variant<std::unique_ptr<TrayIcon>, std::string> FakeApp::create_tray(TrayDe
   return std::make_unique<FakeTray>(record);
 }
 Status FakeApp::register_quick_shortcut() {
-  if (!shortcut_failure.empty()) return shortcut_failure;
+  if (!shortcut_failure.empty()) return Error{shortcut_failure};
   shortcut_ = true;
-  return std::nullopt;
+  return ok();
 }
 Status FakeApp::show_notification(const std::string& title, const std::string& body) {
-  if (!notification_failure.empty()) return notification_failure;
+  if (!notification_failure.empty()) return Error{notification_failure};
   std::lock_guard lock(*mutex_);
   notifications_.emplace_back(title, body);
-  return std::nullopt;
+  return ok();
 }
 Status FakeApp::set_autostart(bool enabled) {
-  if (autostart_failure) return autostart_failure;
+  if (autostart_failure) return Error{*autostart_failure};
   autostart_on = enabled;
-  return std::nullopt;
+  return ok();
 }
 std::variant<bool, std::string> FakeApp::autostart_enabled() {
   if (autostart_failure) return *autostart_failure;
@@ -163,7 +163,7 @@ std::variant<bool, std::string> FakeApp::autostart_enabled() {
 Status FakeApp::open_url(const std::string& url) {
   std::lock_guard lock(*mutex_);
   urls_.push_back(url);
-  return std::nullopt;
+  return ok();
 }
 
 std::shared_ptr<FakeWindowState> FakeApp::window_state(const std::string& label) {

@@ -47,10 +47,10 @@ class Fd {
 Status write_atomically(const std::string& path, const std::string& text) {
   std::string temp = path + ".tmp-" + std::to_string(getpid());
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (fd.get() < 0) return os_error_text(errno);
+  if (fd.get() < 0) return Error{os_error_text(errno)};
   auto fail = [&](int code) {
     ::unlink(temp.c_str());
-    return os_error_text(code);
+    return Error{os_error_text(code)};
   };
   // The mode is exact whatever the umask.
   if (::fchmod(fd.get(), 0644) != 0) return fail(errno);
@@ -63,7 +63,7 @@ Status write_atomically(const std::string& path, const std::string& text) {
   if (::fsync(fd.get()) != 0) return fail(errno);
   if (::close(fd.release()) != 0) return fail(errno);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
-  return std::nullopt;
+  return ok();
 }
 
 }  // namespace
@@ -71,14 +71,14 @@ Status write_atomically(const std::string& path, const std::string& text) {
 Status set_autostart(const std::string& identifier, const std::string& name, bool enabled) {
   std::string path = entry_path(identifier);
   if (!enabled) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return os_error_text(errno);
-    return std::nullopt;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Error{os_error_text(errno)};
+    return ok();
   }
   auto exe = executable_path();
-  if (auto* code = std::get_if<int>(&exe)) return os_error_text(*code);
+  if (auto* code = std::get_if<int>(&exe)) return Error{os_error_text(*code)};
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  if (error) return os_error_text(error.value());
+  if (error) return Error{os_error_text(error.value())};
   return write_atomically(path, autostart_entry_text(name, std::get<std::string>(exe)));
 }
 

@@ -236,12 +236,12 @@ Status GtkApp::emit(const std::string& event, const Json& payload) {
   }
   for (const auto& label : labels)
     if (subscriptions_.listens(label, event)) events_.enqueue(label, event, payload);
-  return std::nullopt;
+  return ok();
 }
 
 Status GtkApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
   if (find(label) && subscriptions_.listens(label, event)) events_.enqueue(label, event, payload);
-  return std::nullopt;
+  return ok();
 }
 
 void GtkApp::run_on_main(std::function<void()> task) {
@@ -286,7 +286,7 @@ std::optional<Monitor> GtkApp::primary_monitor() {
 
 Status GtkApp::on_main_status(std::function<Status()> fn) {
   auto answer = dispatch_->query<Status>([fn = std::move(fn)]() -> std::optional<Status> { return fn(); });
-  return answer ? *answer : Status(kNoLoop);
+  return answer ? *answer : Status(Error{kNoLoop});
 }
 
 std::variant<std::unique_ptr<TrayIcon>, std::string> GtkApp::create_tray(TrayDef def) {

@@ -33,54 +33,54 @@ void GtkWebWindow::load_page() {
 }
 
 Status GtkWebWindow::change(std::function<Status(GtkWindow*)> op) {
-  if (!alive()) return kWindowGone;
-  if (dispatch_->on_main()) return window_ ? op(GTK_WINDOW(window_)) : Status(kWindowGone);
+  if (!alive()) return Error{kWindowGone};
+  if (dispatch_->on_main()) return window_ ? op(GTK_WINDOW(window_)) : Status(Error{kWindowGone});
   dispatch_->post([self = shared_from_this(), op = std::move(op)] {
     if (self->window_) (void)op(GTK_WINDOW(self->window_));
   });
-  return std::nullopt;
+  return ok();
 }
 
 Status GtkWebWindow::show() {
   return change([this](GtkWindow* w) -> Status {
     load_page();
     gtk_widget_show(GTK_WIDGET(w));
-    return std::nullopt;
+    return ok();
   });
 }
 
 Status GtkWebWindow::hide() {
   return change([](GtkWindow* w) -> Status {
     gtk_widget_hide(GTK_WIDGET(w));
-    return std::nullopt;
+    return ok();
   });
 }
 
 Status GtkWebWindow::set_focus() {
   return change([](GtkWindow* w) -> Status {
-    if (!gtk_window_get_accept_focus(w)) return std::nullopt;
+    if (!gtk_window_get_accept_focus(w)) return ok();
     gtk_window_present_with_time(w, focus_request_time(GTK_WIDGET(w)));
-    return std::nullopt;
+    return ok();
   });
 }
 
 Status GtkWebWindow::unminimize() {
   return change([](GtkWindow* w) -> Status {
     gtk_window_deiconify(w);
-    return std::nullopt;
+    return ok();
   });
 }
 
 Status GtkWebWindow::set_size(LogicalSize size) {
   if (!(size.width > 0 && size.height > 0 && std::isfinite(size.width) && std::isfinite(size.height)))
-    return std::string("tamanho inválido");
+    return Error{"tamanho inválido"};
   return change([this, size](GtkWindow* w) -> Status {
     const int width = static_cast<int>(std::lround(size.width));
     const int height = static_cast<int>(std::lround(size.height));
     // A fixed-size window keeps its page's size only through the view's size request.
     if (!resizable_ && view_) gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
     gtk_window_resize(w, width, height);
-    return std::nullopt;
+    return ok();
   });
 }
 
@@ -88,7 +88,7 @@ Status GtkWebWindow::set_position(PhysicalPosition position) {
   return change([position](GtkWindow* w) -> Status {
     const int scale = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(w)));
     gtk_window_move(w, position.x / scale, position.y / scale);
-    return std::nullopt;
+    return ok();
   });
 }
 
@@ -98,13 +98,13 @@ Status GtkWebWindow::place_centered(GtkWindow* w) {
   GdkMonitor* monitor =
       gdk ? gdk_display_get_monitor_at_window(display, gdk) : gdk_display_get_primary_monitor(display);
   if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-  if (!monitor) return std::string("sem monitor");
+  if (!monitor) return Error{"sem monitor"};
   GdkRectangle area;
   gdk_monitor_get_workarea(monitor, &area);
   int width = 0, height = 0;
   gtk_window_get_size(w, &width, &height);
   gtk_window_move(w, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
-  return std::nullopt;
+  return ok();
 }
 
 Status GtkWebWindow::center() {
@@ -114,18 +114,18 @@ Status GtkWebWindow::center() {
 Status GtkWebWindow::close() {
   return change([](GtkWindow* w) -> Status {
     gtk_window_close(w);  // the same path as the window manager's close: it can be prevented
-    return std::nullopt;
+    return ok();
   });
 }
 
 // The window manager draws this backend's title-bar buttons; there are none of ours to hide.
-Status GtkWebWindow::set_window_buttons_visible(bool) { return alive() ? Status() : Status(kWindowGone); }
+Status GtkWebWindow::set_window_buttons_visible(bool) { return alive() ? ok() : Status(Error{kWindowGone}); }
 
 Status GtkWebWindow::start_dragging() {
   return change([this](GtkWindow* w) -> Status {
-    if (press_.button == 0) return std::string("sem clique para arrastar");
+    if (press_.button == 0) return Error{"sem clique para arrastar"};
     gtk_window_begin_move_drag(w, static_cast<gint>(press_.button), press_.x_root, press_.y_root, press_.time);
-    return std::nullopt;
+    return ok();
   });
 }
 
@@ -135,7 +135,7 @@ Status GtkWebWindow::toggle_maximize() {
       gtk_window_unmaximize(w);
     else
       gtk_window_maximize(w);
-    return std::nullopt;
+    return ok();
   });
 }
 

@@ -87,12 +87,12 @@ void ungrab(GdkDisplay* gdk_display, const Grab& grab) {
 
 Status grab_quick_shortcut(std::function<void(ShortcutState)> handler) {
   GdkDisplay* gdk_display = gdk_display_get_default();
-  if (!gdk_display || !GDK_IS_X11_DISPLAY(gdk_display)) return std::string("o ecrã não é X11");
+  if (!gdk_display || !GDK_IS_X11_DISPLAY(gdk_display)) return Error{"o ecrã não é X11"};
   auto grab = std::make_unique<Grab>();
   grab->display = GDK_DISPLAY_XDISPLAY(gdk_display);
   grab->root = DefaultRootWindow(grab->display);
   grab->keycode = XKeysymToKeycode(grab->display, XK_space);
-  if (grab->keycode == 0) return std::string("a tecla de espaço não está no teclado");
+  if (grab->keycode == 0) return Error{"a tecla de espaço não está no teclado"};
   std::vector<unsigned> locks{LockMask, modifier_mask_of(grab->display, XK_Num_Lock),
                               modifier_mask_of(grab->display, XK_Scroll_Lock)};
   for (unsigned m : locks) grab->lock_masks |= m;
@@ -114,11 +114,11 @@ Status grab_quick_shortcut(std::function<void(ShortcutState)> handler) {
   int error = gdk_x11_display_error_trap_pop(gdk_display);
   if (error != 0) {
     ungrab(gdk_display, *grab);
-    return x_error_text(grab->display, error);
+    return Error{x_error_text(grab->display, error)};
   }
   gdk_window_add_filter(gdk_get_default_root_window(), filter, grab.get());
   slot = std::move(grab);
-  return std::nullopt;
+  return ok();
 }
 
 }  // namespace kalvo::fw::gtk

@@ -17,7 +17,7 @@ MainThreadTray::~MainThreadTray() {
 Status MainThreadTray::on_main(std::function<Status(TrayIcon&)> op) {
   auto answer =
       dispatch_->query<Status>([icon = icon_, op = std::move(op)]() -> std::optional<Status> { return op(*icon); });
-  return answer ? *answer : Status(kNoLoop);
+  return answer ? *answer : Status(Error{kNoLoop});
 }
 
 Status MainThreadTray::set_image(const RgbaImage& image) {

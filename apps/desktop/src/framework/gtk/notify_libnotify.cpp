@@ -10,15 +10,15 @@ namespace kalvo::fw::gtk {
 Status show_system_notification(const std::string& app_name, const std::string& title, const std::string& body) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
-  if (!notify_is_initted() && !notify_init(app_name.c_str())) return std::string("notify_init falhou");
+  if (!notify_is_initted() && !notify_init(app_name.c_str())) return Error{"notify_init falhou"};
   NotifyNotification* notification = notify_notification_new(title.c_str(), body.c_str(), nullptr);
   GError* error = nullptr;
   gboolean shown = notify_notification_show(notification, &error);
   g_object_unref(notification);
-  if (shown) return std::nullopt;
+  if (shown) return ok();
   std::string text = error ? error->message : "notificação não mostrada";
   if (error) g_error_free(error);
-  return text;
+  return Error{text};
 }
 
 }  // namespace kalvo::fw::gtk

@@ -46,10 +46,10 @@ constexpr const char* kIntrospection = R"xml(<node>
   </interface>
 </node>)xml";
 
-std::string take_error(GError* error) {
+Error take_error(GError* error) {
   std::string text = error ? error->message : "erro desconhecido";
   if (error) g_error_free(error);
-  return text;
+  return Error{text};
 }
 
 GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
@@ -70,8 +70,8 @@ class SniTray final : public TrayIcon {
     g_object_unref(bus_);
   }
 
-  std::optional<std::string> start() {
-    if (auto bad = store_image(def_.image)) return bad;
+  Status start() {
+    if (auto stored = store_image(def_.image); !stored.ok()) return stored;
     tooltip_ = def_.tooltip;
     rebuild_menus(def_.menu);
 
@@ -97,10 +97,10 @@ class SniTray final : public TrayIcon {
     guint32 result = 0;
     g_variant_get(reply, "(u)", &result);
     g_variant_unref(reply);
-    if (result != 1 /* PRIMARY_OWNER */) return "o nome " + name + " já tem dono no barramento";
+    if (result != 1 /* PRIMARY_OWNER */) return Error{"o nome " + name + " já tem dono no barramento"};
     bus_name_ = name;
 
-    if (auto failed = register_with_watcher()) return failed;
+    if (auto registered = register_with_watcher(); !registered.ok()) return registered;
     // A panel that restarts brings a new watcher: register again with it.
     watch_id_ = g_bus_watch_name_on_connection(
         bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
@@ -109,11 +109,11 @@ class SniTray final : public TrayIcon {
           if (owner && tray->watcher_owner_ != owner) tray->register_with_watcher();
         },
         nullptr, this, nullptr);
-    return std::nullopt;
+    return ok();
   }
 
   Status set_image(const RgbaImage& image) override {
-    if (auto bad = store_image(image)) return bad;
+    if (auto stored = store_image(image); !stored.ok()) return stored;
     return emit("NewIcon");
   }
 
@@ -125,19 +125,19 @@ class SniTray final : public TrayIcon {
   Status set_menu(const MenuSpec& menu) override {
     rebuild_menus(menu);
     dbusmenu_server_set_root(server_, menu_root_.get());
-    return std::nullopt;
+    return ok();
   }
 
  private:
-  std::optional<std::string> store_image(const RgbaImage& image) {
+  Status store_image(const RgbaImage& image) {
     auto argb = rgba_to_argb_network(image.rgba, image.width, image.height);
     if (!argb)
-      return "imagem inválida: " + std::to_string(image.rgba.size()) + " bytes para " + std::to_string(image.width) +
-             "×" + std::to_string(image.height);
+      return Error{"imagem inválida: " + std::to_string(image.rgba.size()) + " bytes para " +
+                   std::to_string(image.width) + "×" + std::to_string(image.height)};
     argb_ = std::move(*argb);
     width_ = image.width;
     height_ = image.height;
-    return std::nullopt;
+    return ok();
   }
 
   void rebuild_menus(const MenuSpec& menu) {
@@ -148,7 +148,7 @@ class SniTray final : public TrayIcon {
     popup_menu_ = build_gtk_menu(menu, forward);
   }
 
-  std::optional<std::string> register_with_watcher() {
+  Status register_with_watcher() {
     GError* error = nullptr;
     GVariant* owner =
         g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -164,14 +164,14 @@ class SniTray final : public TrayIcon {
                                                   nullptr, G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr, &error);
     if (!reply) return take_error(error);
     g_variant_unref(reply);
-    return std::nullopt;
+    return ok();
   }
 
   Status emit(const char* signal) {
     GError* error = nullptr;
     if (!g_dbus_connection_emit_signal(bus_, nullptr, kItemPath, kItemInterface, signal, nullptr, &error))
       return take_error(error);
-    return std::nullopt;
+    return ok();
   }
 
   GVariant* pixmaps() const {
@@ -259,7 +259,7 @@ bool sni_watcher_present(GDBusConnection* bus) {
 
 std::variant<std::unique_ptr<TrayIcon>, std::string> create_sni_tray(GDBusConnection* bus, TrayDef def) {
   auto tray = std::make_unique<SniTray>(bus, std::move(def));
-  if (auto failed = tray->start()) return *failed;
+  if (auto started = tray->start(); !started.ok()) return started.error();
   return std::unique_ptr<TrayIcon>(std::move(tray));
 }
 

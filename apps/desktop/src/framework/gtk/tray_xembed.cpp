@@ -56,35 +56,35 @@ class XembedTray final : public TrayIcon {
   }
 
   Status start() {
-    if (auto failed = set_image(def_.image)) return failed;
+    if (auto shown = set_image(def_.image); !shown.ok()) return shown;
     set_tooltip(def_.tooltip);
     set_menu(def_.menu);
     g_signal_connect(icon_, "button-press-event", G_CALLBACK(&XembedTray::on_button), this);
     g_signal_connect(icon_, "button-release-event", G_CALLBACK(&XembedTray::on_button), this);
     g_signal_connect(icon_, "popup-menu", G_CALLBACK(&XembedTray::on_popup_menu), this);
     gtk_status_icon_set_visible(icon_, TRUE);
-    return std::nullopt;
+    return ok();
   }
 
   Status set_image(const RgbaImage& image) override {
     auto pixbuf = pixbuf_from(image);
-    if (auto* bad = std::get_if<std::string>(&pixbuf)) return *bad;
+    if (auto* bad = std::get_if<std::string>(&pixbuf)) return Error{*bad};
     gtk_status_icon_set_from_pixbuf(icon_, std::get<0>(pixbuf).get());
-    return std::nullopt;
+    return ok();
   }
 
   Status set_tooltip(const std::string& text) override {
     gtk_status_icon_set_tooltip_text(icon_, text.c_str());
     // The title names the icon's window for the tray and accessibility tools.
     gtk_status_icon_set_title(icon_, text.c_str());
-    return std::nullopt;
+    return ok();
   }
 
   Status set_menu(const MenuSpec& menu) override {
     menu_ = build_gtk_menu(menu, [on_menu = def_.on_menu](const std::string& id) {
       if (on_menu) on_menu(id);
     });
-    return std::nullopt;
+    return ok();
   }
 
  private:
@@ -135,7 +135,7 @@ class XembedTray final : public TrayIcon {
 std::variant<std::unique_ptr<TrayIcon>, std::string> create_xembed_tray(TrayDef def) {
   if (!tray_manager_present(gdk_screen_get_default())) return std::string("nenhuma bandeja do sistema disponível");
   auto tray = std::make_unique<XembedTray>(std::move(def));
-  if (auto failed = tray->start()) return *failed;
+  if (auto started = tray->start(); !started.ok()) return started.error();
   return std::unique_ptr<TrayIcon>(std::move(tray));
 }
 

@@ -1,0 +1,147 @@
+// How the session manager reads the agent's answers and requests: pure
+// functions over the JSON the agent sent.
+import { isRecord } from "../lib/storage";
+import { LinkRpcError } from "./linkConnection";
+import { asText, parseToolContent, toolCommand, type FileChange } from "./toolContent";
+import type { Choice, LinkSessionView } from "./transcript";
+
+export type Activity = "working" | "waiting" | "idle";
+
+export interface LinkAgentInfo {
+  hostname: string;
+  version: string;
+  cwd: string;
+}
+
+export interface LinkSessionSummary {
+  id: string;
+  title: string | null;
+  cwd: string;
+  updatedAt: number;
+  activity: Activity | null;
+}
+
+export interface PermissionOption {
+  optionId: unknown;
+  kind: unknown;
+  name: unknown;
+}
+
+export interface LinkRequest {
+  id: unknown;
+  sessionId: string | null;
+  type: "permission" | "other";
+  method: string;
+  toolCallId: string | null;
+  title: string;
+  toolKind: string;
+  command: string | null;
+  diffs: FileChange[];
+  options: PermissionOption[];
+}
+
+export function activityOf(word: unknown): Activity {
+  const plain = asText(word).toLowerCase().replace(/_/g, "");
+  return plain === "working" ? "working" : plain === "needsinput" ? "waiting" : "idle";
+}
+
+const text = (value: unknown) => (typeof value === "string" ? value : "");
+
+export const shortHostname = (name: string) => name.replace(/\.(local|lan|home)$/i, "");
+
+export function agentInfo(initializeResult: unknown): LinkAgentInfo {
+  const meta = isRecord(initializeResult) && isRecord(initializeResult._meta) ? initializeResult._meta : {};
+  return {
+    hostname: shortHostname(text(meta.hostname)),
+    version: text(meta.agentVersion),
+    cwd: text(meta.currentWorkingDirectory),
+  };
+}
+
+// The vendor's list, nested in its answer's own member `result`; any other
+// shape names no activity.
+export function vendorActivities(answer: unknown): Map<string, Activity> {
+  const activities = new Map<string, Activity>();
+  if (!isRecord(answer) || !Object.hasOwn(answer, "result") || !isRecord(answer.result)) return activities;
+  const sessions = answer.result.sessions;
+  if (!Array.isArray(sessions)) return activities;
+  for (const entry of sessions) {
+    if (isRecord(entry) && entry.sessionId !== undefined && entry.sessionId !== null)
+      activities.set(asText(entry.sessionId), activityOf(entry.activity));
+  }
+  return activities;
+}
+
+function parseDate(value: unknown): number {
+  if (typeof value !== "string" || !value) return 0;
+  const ms = Date.parse(value);
+  return Number.isFinite(ms) ? ms : 0;
+}
+
+export const newestFirst = (list: LinkSessionSummary[]) => list.slice().sort((a, b) => b.updatedAt - a.updatedAt);
+
+export function sessionSummaries(listResult: unknown, activities: Map<string, Activity>): LinkSessionSummary[] {
+  const sessions = isRecord(listResult) && Array.isArray(listResult.sessions) ? listResult.sessions : [];
+  const summaries: LinkSessionSummary[] = [];
+  for (const entry of sessions) {
+    if (!isRecord(entry) || entry.sessionId === undefined || entry.sessionId === null) continue;
+    const id = asText(entry.sessionId);
+    summaries.push({
+      id,
+      title: typeof entry.title === "string" ? entry.title : null,
+      cwd: text(entry.cwd),
+      updatedAt: parseDate(entry.updatedAt),
+      activity: activities.get(id) ?? null,
+    });
+  }
+  return newestFirst(summaries);
+}
+
+function choices(list: unknown, idKey: string): Choice[] {
+  if (!Array.isArray(list)) return [];
+  return list.filter(isRecord).map((c) => ({ id: asText(c[idKey]), name: asText(c.name ?? c[idKey]) }));
+}
+
+// Models and modes of a load's or a creation's answer laid over the view.
+export function withChoices(view: LinkSessionView, answer: unknown): LinkSessionView {
+  const result = isRecord(answer) ? answer : {};
+  const models = isRecord(result.models) ? result.models : {};
+  const modes = isRecord(result.modes) ? result.modes : {};
+  const chosen = (value: unknown, current: string | null) => (value === undefined || value === null ? current : String(value));
+  return {
+    ...view,
+    models: choices(models.availableModels, "modelId"),
+    modelId: chosen(models.currentModelId, view.modelId),
+    modes: choices(modes.availableModes, "id"),
+    modeId: chosen(modes.currentModeId, view.modeId),
+  };
+}
+
+export const PERMISSION_METHOD = "session/request_permission";
+
+export function linkRequest(id: unknown, method: string, params: unknown): LinkRequest {
+  const p = isRecord(params) ? params : {};
+  const tool = isRecord(p.toolCall) ? p.toolCall : {};
+  return {
+    id,
+    sessionId: p.sessionId === undefined || p.sessionId === null ? null : asText(p.sessionId),
+    type: method === PERMISSION_METHOD ? "permission" : "other",
+    method,
+    toolCallId: typeof tool.toolCallId === "string" ? tool.toolCallId : null,
+    title: asText(tool.title, method),
+    toolKind: asText(tool.kind, "other"),
+    command: toolCommand(tool.rawInput),
+    diffs: parseToolContent(tool.content)?.diffs ?? [],
+    options: Array.isArray(p.options)
+      ? p.options.filter(isRecord).map((o) => ({ optionId: o.optionId, kind: o.kind, name: o.name }))
+      : [],
+  };
+}
+
+export function errorText(error: unknown): string {
+  if (error instanceof LinkRpcError) {
+    return typeof error.data === "string" && error.data ? `${error.message}: ${error.data}` : error.message;
+  }
+  if (error instanceof Error) return error.message;
+  return "erro inesperado";
+}

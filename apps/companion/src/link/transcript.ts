@@ -1,0 +1,266 @@
+// The transcript of the open session and how each ACP session update changes
+// it: live for the open view, and while a load rebuilds the history apart.
+import { isRecord } from "../lib/storage";
+import { asText, contentText, parseToolContent, toolCommand, toolStatus, type FileChange, type ToolStatus } from "./toolContent";
+
+export interface TextItem {
+  kind: "user" | "agent" | "thought" | "notice";
+  id: string;
+  text: string;
+}
+
+export interface ToolItem {
+  kind: "tool";
+  id: string;
+  title: string;
+  toolKind: string;
+  status: ToolStatus;
+  output: string;
+  diffs: FileChange[];
+  command: string | null;
+}
+
+export interface PlanEntry {
+  content: string;
+  status: string;
+}
+
+export interface PlanItem {
+  kind: "plan";
+  id: string;
+  entries: PlanEntry[];
+}
+
+export type LinkItem = TextItem | ToolItem | PlanItem;
+
+export interface Choice {
+  id: string;
+  name: string;
+}
+
+export interface SlashCommand {
+  name: string;
+  description: string;
+}
+
+export interface LinkSessionView {
+  id: string;
+  title: string | null;
+  cwd: string;
+  items: LinkItem[];
+  running: boolean;
+  models: Choice[];
+  modes: Choice[];
+  modelId: string | null;
+  modeId: string | null;
+  commands: SlashCommand[];
+}
+
+// What a permission request told about its tool call, for the tool item that
+// the agent may report later without a title or kind.
+export interface ToolHint {
+  title: string;
+  toolKind: string;
+  command: string | null;
+  diffs: FileChange[];
+}
+
+export type HintLookup = (toolCallId: string) => ToolHint | undefined;
+
+export type Update = Record<string, unknown>;
+
+const CHUNK_KINDS: Readonly<Record<string, TextItem["kind"]>> = {
+  user_message_chunk: "user",
+  agent_message_chunk: "agent",
+  agent_thought_chunk: "thought",
+};
+
+export const HISTORY_KINDS: ReadonlySet<string> = new Set([...Object.keys(CHUNK_KINDS), "tool_call", "tool_call_update", "plan"]);
+
+// One counter for the whole page, so live ids never repeat across sessions.
+let itemCounter = 0;
+export const nextItemId = (kind: string): string => `${kind}-${++itemCounter}`;
+
+export function newView(id: string, cwd: string, title: string | null): LinkSessionView {
+  return { id, title, cwd, items: [], running: false, models: [], modes: [], modelId: null, modeId: null, commands: [] };
+}
+
+export const updateKind = (update: Update): string => asText(update.sessionUpdate);
+
+export function mergeTool(update: Update, existing: ToolItem | undefined, hint: ToolHint | undefined): ToolItem {
+  const parsed = parseToolContent(update.content);
+  return {
+    kind: "tool",
+    id: asText(update.toolCallId),
+    title: asText(update.title ?? existing?.title ?? hint?.title, "ferramenta"),
+    toolKind: asText(update.kind ?? existing?.toolKind ?? hint?.toolKind, "other"),
+    status: toolStatus(update.status, existing?.status ?? "pending"),
+    output: parsed ? parsed.output : (existing?.output ?? ""),
+    diffs: parsed && parsed.diffs.length > 0 ? parsed.diffs : (existing?.diffs ?? hint?.diffs ?? []),
+    command: toolCommand(update.rawInput) ?? existing?.command ?? hint?.command ?? null,
+  };
+}
+
+function planEntries(entries: unknown): PlanEntry[] {
+  if (!Array.isArray(entries)) return [];
+  return entries.map((e) => {
+    const entry = isRecord(e) ? e : {};
+    return { content: asText(entry.content), status: asText(entry.status, "pending") };
+  });
+}
+
+const hasToolId = (update: Update) => update.toolCallId !== undefined && update.toolCallId !== null;
+
+// A text appended, in place, to the last item when it is of the same kind,
+// else as a new item. Items may be shared with older snapshots, so the last
+// one is replaced, never changed.
+function pushText(items: LinkItem[], kind: TextItem["kind"], text: string, id: () => string): void {
+  const last = items[items.length - 1];
+  if (last && last.kind === kind) items[items.length - 1] = { ...last, text: last.text + text };
+  else items.push({ kind, id: id(), text });
+}
+
+export function appendText(items: LinkItem[], kind: TextItem["kind"], text: string, id: () => string): LinkItem[] {
+  if (!text) return items;
+  const next = items.slice();
+  pushText(next, kind, text, id);
+  return next;
+}
+
+function choiceId(value: unknown, current: string | null): string | null {
+  return value === undefined || value === null ? current : String(value);
+}
+
+// One live update applied to a working copy whose items array belongs to the
+// caller alone; false when it changed nothing.
+function liveStep(draft: LinkSessionView, update: Update, hints: HintLookup): boolean {
+  const kind = updateKind(update);
+  const items = draft.items;
+  const chunk = CHUNK_KINDS[kind];
+  if (chunk) {
+    const text = contentText(update.content);
+    if (!text) return false;
+    pushText(items, chunk, text, () => nextItemId(chunk));
+    return true;
+  }
+  switch (kind) {
+    case "tool_call":
+    case "tool_call_update": {
+      if (!hasToolId(update)) return false;
+      const id = asText(update.toolCallId);
+      const at = items.findIndex((item) => item.kind === "tool" && item.id === id);
+      const merged = mergeTool(update, at >= 0 ? (items[at] as ToolItem) : undefined, hints(id));
+      if (at >= 0) items[at] = merged;
+      else items.push(merged);
+      return true;
+    }
+    case "plan": {
+      const at = items.findIndex((item) => item.kind === "plan");
+      const old = at >= 0 ? items.splice(at, 1)[0] : undefined;
+      items.push({ kind: "plan", id: old?.id ?? nextItemId("plan"), entries: planEntries(update.entries) });
+      return true;
+    }
+    case "session_info_update":
+      if (typeof update.title !== "string" || !update.title) return false;
+      draft.title = update.title;
+      return true;
+    case "current_mode_update":
+      draft.modeId = choiceId(update.currentModeId, draft.modeId);
+      return true;
+    case "model_changed":
+      draft.modelId = choiceId(update.model_id, draft.modelId);
+      return true;
+    case "available_commands_update": {
+      const list = Array.isArray(update.availableCommands) ? update.availableCommands : [];
+      draft.commands = list.map((c) => {
+        const command = isRecord(c) ? c : {};
+        return { name: asText(command.name), description: asText(command.description) };
+      });
+      return true;
+    }
+    case "turn_completed":
+      if (!draft.running) return false;
+      draft.running = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Live application of a run of updates to the open view, with one copy of its
+// items for the whole run; the same view comes back when nothing changed.
+export function applyLiveAll(view: LinkSessionView, updates: readonly Update[], hints: HintLookup): LinkSessionView {
+  const draft = { ...view, items: view.items.slice() };
+  let changed = false;
+  for (const update of updates) if (liveStep(draft, update, hints)) changed = true;
+  return changed ? draft : view;
+}
+
+export const applyLive = (view: LinkSessionView, update: Update, hints: HintLookup): LinkSessionView =>
+  applyLiveAll(view, [update], hints);
+
+// The history a load replays, collected apart from the view. It belongs to one
+// load only, so it grows in place.
+export interface Rebuild {
+  items: LinkItem[];
+  toolAt: Map<string, number>;
+  planAt: number;
+}
+
+export const newRebuild = (): Rebuild => ({ items: [], toolAt: new Map(), planAt: -1 });
+
+export function replayUpdate(rebuild: Rebuild, update: Update, hints: HintLookup): void {
+  const kind = updateKind(update);
+  const { items } = rebuild;
+  const chunk = CHUNK_KINDS[kind];
+  if (chunk) {
+    const text = contentText(update.content);
+    if (text) pushText(items, chunk, text, () => `h${items.length}`);
+  } else if (kind === "tool_call" || kind === "tool_call_update") {
+    if (!hasToolId(update)) return;
+    const id = asText(update.toolCallId);
+    const at = rebuild.toolAt.get(id);
+    const existing = at === undefined ? undefined : (items[at] as ToolItem);
+    const merged = mergeTool(update, existing, hints(id));
+    if (at === undefined) {
+      rebuild.toolAt.set(id, items.length);
+      items.push(merged);
+    } else items[at] = merged;
+  } else if (kind === "plan") {
+    // The earlier plan stays where it was made, emptied; the latest one is
+    // shown at its own point of the history.
+    const old = items[rebuild.planAt];
+    if (old && old.kind === "plan") items[rebuild.planAt] = { ...old, entries: [] };
+    rebuild.planAt = items.length;
+    items.push({ kind: "plan", id: `h${items.length}`, entries: planEntries(update.entries) });
+  }
+}
+
+export interface PendingTool {
+  type: string;
+  sessionId: string | null;
+  toolCallId: string | null;
+  title: string;
+  toolKind: string;
+  command: string | null;
+  diffs: FileChange[];
+}
+
+// The tool item a permission request stands for, shown until the agent
+// reports the tool call itself.
+export function withPendingTool(view: LinkSessionView, request: PendingTool): LinkSessionView {
+  if (request.type !== "permission" || request.toolCallId === null || request.sessionId !== view.id) return view;
+  const id = request.toolCallId;
+  if (view.items.some((item) => item.kind === "tool" && item.id === id)) return view;
+  const item: ToolItem = {
+    kind: "tool",
+    id,
+    title: request.title,
+    toolKind: request.toolKind,
+    status: "pending",
+    output: "",
+    diffs: request.diffs,
+    command: request.command,
+  };
+  return { ...view, items: [...view.items, item] };
+}
