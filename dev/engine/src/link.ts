@@ -75,6 +75,7 @@ export function runLink(engine: Engine, ns: string, env: NodeJS.ProcessEnv, kalv
     let wire: Wire | null = null;
     let alive = true;
     const keepAlive = setInterval(() => {
+      if (ws.readyState !== WebSocket.OPEN) return;
       // A hub that answers no ping is gone even if the socket has not noticed.
       if (!alive) return ws.terminate();
       alive = false;
