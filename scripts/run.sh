@@ -5,8 +5,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 
-# `kalvo link` presents the machine credential in ~/.kalvo/link_credential (which `kalvo login`
-# will write); until then one is made here, and the stand-in hub is told to accept it.
+# `kalvo link` presents the machine credential in ~/.kalvo/link_credential, which `kalvo login`
+# writes. The stand-in keeps credentials in memory only, so it is told to accept this one across
+# restarts; when there is none yet, one is made here so `kalvo link` works without a login.
 credential="$HOME/.kalvo/link_credential"
 if [ ! -s "$credential" ]; then
   mkdir -p "$HOME/.kalvo"
