@@ -1,5 +1,6 @@
 // Test-only page: the page for connecting a machine on its own, until the main screen shows
-// it. The query says what the main screen would pass: ?devices=1, ?collapsed=1.
+// it; served by Vite in the browser tests, bundled into the real shell's main window by the
+// desktop test. The query says what the main screen would pass: ?devices=1, ?collapsed=1.
 import "../src/styles/index.css";
 import { createRoot } from "react-dom/client";
 import { LinkSetup } from "../src/link/LinkSetup";
@@ -8,7 +9,9 @@ const query = new URLSearchParams(location.search);
 const calls: string[] = [];
 (window as unknown as { __setupCalls: string[] }).__setupCalls = calls;
 
-createRoot(document.getElementById("root")!).render(
+const host = document.createElement("div");
+document.body.replaceChildren(host);
+createRoot(host).render(
   <div className="flex h-dvh">
     <LinkSetup
       hasDevices={query.has("devices")}
