@@ -35,9 +35,9 @@ await page.goto(`${WEB}/`);
 await page.getByLabel("Email").fill("ana@kalvo.test");
 await page.getByLabel("Palavra-passe").fill(process.env.KALVO_DEMO_PASSWORD || "kalvo-demo");
 await page.getByRole("button", { name: "Entrar" }).click();
-await page.getByRole("button", { name: "Terminar sessão" }).waitFor();
+await page.getByRole("log", { name: "Mensagens com Chefe" }).waitFor();
 await page.waitForTimeout(600);
-await shot("home");
+await shot("main");
 const token = await page.evaluate(() => localStorage.getItem("kalvo_token"));
 const api = process.env.KALVO_API_URL || "http://127.0.0.1:8787";
 const { bots } = await (await fetch(`${api}/bots`, { headers: { authorization: `Bearer ${token}` } })).json();
@@ -51,7 +51,18 @@ await fetch(`${api}/__control/reply`, {
   }),
 });
 await page.getByText("respondeu").first().waitFor();
-await shot("home-toast");
+await shot("main-toast");
+await page.getByLabel("Mensagem para Chefe").fill("Prepara o resumo da semana, com uma tabela e o código do cálculo.");
+await page.keyboard.press("Enter");
+await page.getByText("Deixa-me verificar.").waitFor();
+await shot("main-streaming");
+await page.getByText("Queres que avance já?").last().waitFor();
+await shot("main-reply");
+await page.setViewportSize({ width: 420, height: 820 });
+await shot("main-narrow");
+await page.getByRole("button", { name: "Abrir lista" }).click();
+await shot("main-drawer");
+await page.setViewportSize({ width: 1280, height: 820 });
 for (const small of ["tray", "quick", "toast"]) {
   await page.setViewportSize({ width: 400, height: 220 });
   await page.goto(`${WEB}/index.html?${small}=1`);
