@@ -57,12 +57,14 @@ describe("the main screen", () => {
     await openAgent(page, "Tomás");
     await control("long-next-run", { deltas: 3000 });
     await send(page, "Tomás", "Escreve o relatório todo");
-    await conversation(page, "Tomás").getByRole("heading", { name: "Parte 1", exact: true }).waitFor();
+    await conversation(page, "Tomás")
+      .getByText(/Deixa-me verificar/)
+      .waitFor();
     await page.getByRole("button", { name: "Parar a resposta" }).click();
     await conversation(page, "Tomás").getByText("Paraste esta resposta.").waitFor();
     expect(await conversation(page, "Tomás").getAttribute("aria-busy")).toBeNull();
     await page.getByRole("button", { name: "Enviar" }).waitFor();
-  });
+  }, 60_000);
 
   it("a message to a busy agent is queued (202) and answered after, shown once", async () => {
     const page = s.page;

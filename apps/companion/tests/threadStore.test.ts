@@ -101,6 +101,17 @@ describe("the thread store", () => {
     expect(state.restore).toMatchObject({ text: "não te perdas", attachments: [{ id: "f1" }] });
   });
 
+  it("a stream that broke before telling the message was stored shows the stored one and gives nothing back", async () => {
+    vi.spyOn(api, "streamMessage").mockImplementation(async () => {
+      fresh = [...fresh, stored("m3", "user", "guardada?", Math.floor(Date.now() / 1000))];
+      throw new ApiError(502, "perdi a ligação ao agente");
+    });
+    await sendMessage("b1", { content: "guardada?", attachments: [] });
+    await settle();
+    expect(ids()).toEqual(["m1", "m2", "m3"]);
+    expect(threadState("b1").restore).toBeNull();
+  });
+
   it("a stream lost after the message was stored keeps it once, and the service's list settles the thread", async () => {
     const run = scriptedRun();
     const sent = sendMessage("b1", { content: "relatório", attachments: [] });

@@ -1,8 +1,7 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useAuth } from "../auth/useAuth";
 import { Conversation } from "../conversation/Conversation";
 import { DesktopSync } from "../desktop/DesktopSync";
-import { OperationsCenter } from "../operations/OperationsCenter";
 import { setThreadTenant } from "../conversation/threadStore";
 import { usePendingActivity } from "../conversation/useThread";
 import { on } from "../lib/bus";
@@ -14,6 +13,7 @@ import type { MachineActivity, SidebarDevice } from "../sidebar/machineStatus";
 import { Note } from "../ui/Note";
 import { PaneLoading } from "../ui/PaneLoading";
 import { activityMap, defaultBot, unreadMap } from "./screenRules";
+import { OperationsCenter } from "./pages";
 import { SettingsHost } from "./SettingsHost";
 import { useAgents } from "./useAgents";
 import { usePageVisible } from "./usePageVisible";
@@ -160,7 +160,11 @@ export function MainApp() {
           </div>
         )}
       </main>
-      {operationsOpen && <OperationsCenter onClose={() => setOperationsOpen(false)} onOpenBot={openAgent} />}
+      {operationsOpen && (
+        <Suspense fallback={null}>
+          <OperationsCenter onClose={() => setOperationsOpen(false)} onOpenBot={openAgent} />
+        </Suspense>
+      )}
       {settings && (
         <SettingsHost
           user={user}

@@ -1,8 +1,8 @@
-import { useEffect, useState } from "react";
+import { Suspense, useEffect, useState } from "react";
 import { loadModels } from "../composer/ModelPicker";
 import { readModelPrefs, writeModelPrefs } from "../lib/prefs";
 import type { ModelInfo, User } from "../lib/types";
-import { SettingsPanel } from "../settings/SettingsPanel";
+import { SettingsPanel } from "./pages";
 
 interface Props {
   user: User | null;
@@ -29,17 +29,19 @@ export function SettingsHost(props: Props) {
   }, [props.modelChoice]);
 
   return (
-    <SettingsPanel
-      user={props.user}
-      preferences={{ model }}
-      models={models}
-      modelChoice={props.modelChoice}
-      saving={false}
-      onSetModel={(id) => setModel(writeModelPrefs({ model: id }).model)}
-      initialSection={props.initialSection}
-      onClose={props.onClose}
-      onSignOut={props.onSignOut}
-      onOpenBot={props.onOpenBot}
-    />
+    <Suspense fallback={null}>
+      <SettingsPanel
+        user={props.user}
+        preferences={{ model }}
+        models={models}
+        modelChoice={props.modelChoice}
+        saving={false}
+        onSetModel={(id) => setModel(writeModelPrefs({ model: id }).model)}
+        initialSection={props.initialSection}
+        onClose={props.onClose}
+        onSignOut={props.onSignOut}
+        onOpenBot={props.onOpenBot}
+      />
+    </Suspense>
   );
 }

@@ -132,16 +132,18 @@ export function setThreadTenant(tenantId: string | null): void {
     : null;
 }
 
-async function refresh(botId: string): Promise<void> {
+// Reads the thread from the service into the page; the service's list, or null when it failed.
+async function refresh(botId: string): Promise<Message[] | null> {
   const gen = generation;
   try {
     const fresh = await api.listMessages(botId);
-    if (gen !== generation) return;
+    if (gen !== generation) return null;
     update(botId, (s) => ({ ...s, messages: mergeThread(fresh, s.messages), loading: false, loaded: true, error: null }));
     save(botId);
+    return fresh;
   } catch (error) {
-    if (gen !== generation) return;
-    update(botId, (s) => ({ ...s, loading: false, error: errorText(error) }));
+    if (gen === generation) update(botId, (s) => ({ ...s, loading: false, error: errorText(error) }));
+    return null;
   }
 }
 
@@ -266,22 +268,25 @@ export async function sendMessage(botId: string, input: SendInput): Promise<void
     }
     const stored = error instanceof ApiError ? error.userMessage : undefined;
     const kept = stored ?? null;
-    finish((s) => {
-      const messages = kept
+    const failure = isAbortError(error) ? null : errorText(error);
+    finish((s) => ({
+      ...s,
+      messages: kept
         ? upsertMessage(s.messages, kept, localId)
         : userId === null
           ? s.messages.filter((m) => m.id !== localId)
-          : s.messages;
-      const lost = !kept && userId === null;
-      return {
-        ...s,
-        messages,
-        failure: isAbortError(error) ? null : errorText(error),
-        restore: lost ? { text: input.content, attachments: input.attachments, seq: ++restoreSeq } : s.restore,
-      };
-    });
-    // The run may have gone on without us: the service's list settles the thread.
-    if (userId !== null) void refresh(botId);
+          : s.messages,
+      failure,
+    }));
+    if (kept) return;
+    // The run may have gone on without us, and the message may be stored though
+    // the stream broke before saying so: the service's list settles the thread,
+    // and only a message it does not hold goes back to the composer.
+    const fresh = await refresh(botId);
+    if (userId !== null || !current()) return;
+    const held = fresh?.some((m) => m.role === "user" && m.content === input.content && m.created_at >= local.created_at - 60);
+    if (!held)
+      update(botId, (s) => ({ ...s, restore: { text: input.content, attachments: input.attachments, seq: ++restoreSeq } }));
   }
 }
 

@@ -12,9 +12,9 @@ const listeners = new Set<() => void>();
 
 export function loadHighlighter(): void {
   if (plugins || loading) return;
-  loading = import("rehype-highlight").then(
-    ({ default: rehypeHighlight }) => {
-      plugins = [[rehypeHighlight, { detect: false }]];
+  loading = import("./codeHighlight").then(
+    ({ rehypeCodeHighlight }) => {
+      plugins = [rehypeCodeHighlight];
       listeners.forEach((l) => l());
     },
     () => {
