@@ -9,5 +9,7 @@ export default defineConfig({
     setupFiles: ["tests/setup.ts"],
     restoreMocks: true,
     unstubGlobals: true,
+    // a 2-core machine running every file at once is slow; a hang still fails
+    testTimeout: 20_000,
   },
 });

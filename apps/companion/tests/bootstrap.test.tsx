@@ -10,7 +10,10 @@ describe("bootstrap", () => {
     Object.defineProperty(navigator, "serviceWorker", { value: { register }, configurable: true });
     const root = document.createElement("div");
     document.body.append(root);
-    await act(async () => bootstrap(root));
+    let reactRoot: ReturnType<typeof bootstrap> | undefined;
+    await act(async () => {
+      reactRoot = bootstrap(root);
+    });
     await vi.waitFor(() => expect(root.textContent).toContain("Entra na app para falares com a tua equipa."));
     const classes = document.documentElement.classList;
     expect(classes.contains("quick")).toBe(true);
@@ -19,5 +22,7 @@ describe("bootstrap", () => {
     expect(classes.contains("desktop")).toBe(true);
     window.dispatchEvent(new Event("load"));
     expect(register).not.toHaveBeenCalled();
+    // React must finish before the page goes away, or its scheduler runs without a window
+    act(() => reactRoot!.unmount());
   });
 });

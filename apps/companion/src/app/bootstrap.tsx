@@ -1,5 +1,5 @@
 import { StrictMode, Suspense } from "react";
-import { createRoot } from "react-dom/client";
+import { createRoot, type Root } from "react-dom/client";
 import { AuthProvider } from "../auth/useAuth";
 import { desktopHost, hardenDesktop, isMacDesktop, pageClasses, selectPage, type DesktopPage } from "../desktop/desktopBridge";
 import { ErrorBoundary } from "../ui/ErrorBoundary";
@@ -19,7 +19,7 @@ function registerServiceWorker(): void {
   else window.addEventListener("load", register, { once: true });
 }
 
-export function bootstrap(root: HTMLElement): void {
+export function bootstrap(root: HTMLElement): Root {
   const html = document.documentElement;
   if (isMacDesktop()) html.classList.add("mac-desktop");
   hardenDesktop();
@@ -29,7 +29,8 @@ export function bootstrap(root: HTMLElement): void {
 
   const page = selectPage(search);
   const Page = page === "app" ? null : desktopPages[page];
-  createRoot(root).render(
+  const reactRoot = createRoot(root);
+  reactRoot.render(
     <StrictMode>
       {Page ? (
         <Suspense fallback={null}>
@@ -46,4 +47,5 @@ export function bootstrap(root: HTMLElement): void {
     </StrictMode>,
   );
   registerServiceWorker();
+  return reactRoot;
 }
