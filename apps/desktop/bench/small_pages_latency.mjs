@@ -9,7 +9,7 @@
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { startApp } from '../tests/e2e/app.mjs';
-import { geometry, startDesktop, waitFor, windowOfWidth } from '../tests/e2e/desktop.mjs';
+import { geometry, requestClose, startDesktop, waitFor, windowOfWidth } from '../tests/e2e/desktop.mjs';
 import { signInApp, startStandIn } from '../tests/e2e/service.mjs';
 import { embeddedIcon } from '../tests/e2e/tray.mjs';
 
@@ -23,23 +23,6 @@ const probe = (event, ready) => `
     const frame = () => (ready() ? window.__marks.push(performance.timeOrigin + performance.now()) : requestAnimationFrame(frame));
     requestAnimationFrame(frame);
   });`;
-
-// Asks the window manager to close a window (_NET_CLOSE_WINDOW), as its close button does.
-const CLOSE = `
-import ctypes, sys
-x = ctypes.CDLL('libX11.so.6')
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XInternAtom.restype = ctypes.c_ulong
-d = ctypes.c_void_p(x.XOpenDisplay(None))
-class Msg(ctypes.Structure):
-    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int), ('display', ctypes.c_void_p),
-                ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong), ('format', ctypes.c_int), ('data', ctypes.c_long * 5), ('pad', ctypes.c_long * 12)]
-m = Msg(type=33, window=int(sys.argv[1], 0), message_type=x.XInternAtom(d, b'_NET_CLOSE_WINDOW', 0), format=32)
-m.data[0] = 0; m.data[1] = 2
-x.XSendEvent(d, ctypes.c_ulong(x.XDefaultRootWindow(d)), 0, (1 << 19) | (1 << 20), ctypes.byref(m))
-x.XFlush(d)
-`;
 
 const median = (list) => {
   const s = [...list].sort((a, b) => a - b);
@@ -126,7 +109,7 @@ try {
     const t0 = await app.session.execute(`const t0 = performance.timeOrigin + performance.now(); window.__KALVO__.invoke('open_main', { botId: null }); return t0;`);
     const t1 = await nextMark('main', n);
     // A close request on the main window with a tray icon only hides it.
-    await desktop.x('python3', ['-c', CLOSE, win.main]);
+    await requestClose(desktop, win.main);
     await shownState(win.main, false);
     return t1 - t0;
   }
