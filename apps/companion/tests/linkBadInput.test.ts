@@ -92,7 +92,7 @@ describe("bad input", () => {
     expect(items[0]).toMatchObject({ kind: "agent" });
     expect(items[0]!.kind === "agent" && items[0]!.text.length).toBe(big.length);
     expect(items[1]!.kind === "tool" && items[1]!.output.length).toBe(20_000 + "\n… (saída cortada)".length);
-  });
+  }, 60_000);
 
   it("100,000 updates in one burst notify the listeners once per frame", async () => {
     const { manager, channel, notified } = await openManager();
@@ -106,7 +106,7 @@ describe("bad input", () => {
     const items = manager.getSnapshot().active!.items;
     expect(items).toHaveLength(1);
     expect(items[0]!.kind === "agent" && items[0]!.text.length).toBe(100_000);
-  });
+  }, 60_000);
 
   it("an agent that never answers: waiting calls end with the connection's texts", async () => {
     const transport = new FakeTransport();

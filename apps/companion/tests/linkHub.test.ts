@@ -15,7 +15,7 @@ import { linkApi } from "../src/link/linkApi";
 import type { Device } from "../src/link/linkDevice";
 import { LinkSessionManager } from "../src/link/sessionManager";
 import { engineBuilt, MemoryCache, until } from "./linkEngine";
-import { linkMachine, startHub, type Hub, type LinkedMachine } from "./linkHubPeers";
+import { kalvoLink, linkMachine, startHub, type Hub, type LinkedMachine } from "./linkHubPeers";
 
 let hub: Hub;
 let token: string;
@@ -35,8 +35,9 @@ afterEach(() => {
   machines.splice(0).forEach((m) => m.stop());
 });
 
-async function machine(id: string) {
-  const linked = await linkMachine(hub, id);
+// `kalvo link` itself, or a bridge of ours that also records what the agent was sent.
+async function machine(id: string, recorded = false) {
+  const linked = recorded ? await linkMachine(hub, id) : await kalvoLink(hub, token, id);
   machines.push(linked);
   return linked;
 }
@@ -92,7 +93,7 @@ describe.skipIf(!engineBuilt())("Link through the stand-in hub", { timeout: 90_0
   });
 
   it("a machine going offline and back: offline, online, the protocol again and the open session reloaded", async () => {
-    const linked = await machine("m-flaky");
+    const linked = await machine("m-flaky", true);
     const m = manager("m-flaky");
     await ready(m);
     await m.send("resume o projeto");

@@ -113,3 +113,24 @@ export async function linkMachine(hub: Hub, device: string, name = device): Prom
     },
   };
 }
+
+// The stand-in's own `kalvo link`, registered under `device` (its ~/.kalvo/agent_id).
+export async function kalvoLink(hub: Hub, token: string, device: string): Promise<LinkedMachine> {
+  const { credential } = (await hub.call("POST", "/__control/link/credential")).json as { credential: string };
+  const home = mkdtempSync(join(tmpdir(), "kalvo-machine-"));
+  mkdirSync(join(home, ".kalvo"), { mode: 0o700 });
+  mkdirSync(join(home, "project"));
+  writeFileSync(join(home, ".kalvo", "agent_id"), `${device}\n`);
+  writeFileSync(join(home, ".kalvo", "link_credential"), `${credential}\n`, { mode: 0o600 });
+  const child = spawn(ENGINE, ["link"], {
+    cwd: join(home, "project"),
+    env: { PATH: process.env.PATH ?? "", HOME: home, KALVO_API_URL: hub.apiUrl },
+    stdio: "ignore",
+  });
+  for (let i = 0; i < 300; i++) {
+    const { json } = await hub.call("GET", "/link/devices", undefined, token);
+    if ((json.devices as { id: string; online: boolean }[]).some((d) => d.id === device && d.online)) break;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return { home, methods: [], stop: () => child.kill("SIGKILL") };
+}

@@ -205,6 +205,14 @@ describe.skipIf(!engineBuilt())("LinkSessionManager with the stand-in agent", { 
     expect(agentText(done)).toContain("-32601");
   });
 
+  it("updates sent under the vendor's two aliases reach the transcript", async () => {
+    const { manager } = make();
+    await ready(manager);
+    await manager.send("usa o alias");
+    await idle(manager);
+    expect(kinds(manager.getSnapshot().active)).toEqual(expect.arrayContaining(["thought", "agent"]));
+  });
+
   it("a failing prompt adds a notice with the agent's error and data", async () => {
     const { manager } = make();
     await ready(manager);
