@@ -85,7 +85,7 @@ describe("a desktop window (simulated host object)", () => {
 
   it('"quick" and "tray" together show the quick page with both classes', async () => {
     await s.page.goto(`${WEB}/index.html?quick=1&tray=1`);
-    await s.page.getByText("Fala com a tua equipa").waitFor();
+    await s.page.getByText("Entra na app para falares com a tua equipa.").waitFor();
     const classes = await s.page.evaluate(() => [...document.documentElement.classList].sort());
     expect(classes).toEqual(["desktop", "quick", "tray"]);
   });
@@ -96,7 +96,10 @@ describe("a desktop window (simulated host object)", () => {
       if (r.resourceType() === "script") scripts.push(new URL(r.url()).pathname.replace(/-[\w-]{8}\.js$/, ""));
     });
     await s.page.goto(`${WEB}/index.html?toast`);
-    await s.page.getByText("Avisos").waitFor();
+    // the empty toast page hides its window once it runs
+    await s.page.waitForFunction(() =>
+      (window as unknown as { __shellCalls: Call[] }).__shellCalls.some((c) => c.cmd === "toast_hide"),
+    );
     expect(scripts.sort()).toEqual([
       "/assets/Lockup",
       "/assets/ToastPanel",

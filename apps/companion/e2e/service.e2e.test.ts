@@ -2,7 +2,7 @@ import { beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { api } from "../src/lib/api";
 import { ApiError } from "../src/lib/apiError";
 import type { RunStreamHandlers } from "../src/lib/types";
-import { control, DEMO_EMAIL, DEMO_PASSWORD, requests } from "./env";
+import { API, control, DEMO_EMAIL, DEMO_PASSWORD, requests } from "./env";
 
 // The client core against the stand-in service, without a browser: the
 // real wire format, the real cuts and resumes.
@@ -137,8 +137,9 @@ describe("other calls", () => {
     expect((await api.osPending()).approvals.find((a) => a.id === pending.id)?.status).not.toBe("pending");
   });
 
-  it("device approval accepts the seeded code once", async () => {
-    await expect(api.approveDevice("KLV4-7Q2M")).resolves.toBeUndefined();
-    expect(await failure(api.approveDevice("KLV4-7Q2M"))).toMatchObject({ status: 400 });
+  it("device approval accepts a code of `kalvo login` once", async () => {
+    const { user_code } = (await (await fetch(`${API}/oauth2/device/code`, { method: "POST" })).json()) as { user_code: string };
+    await expect(api.approveDevice(user_code)).resolves.toBeUndefined();
+    expect(await failure(api.approveDevice(user_code))).toMatchObject({ status: 400, message: "Este código já foi usado." });
   });
 });

@@ -15,7 +15,7 @@ describe("sign-in in a browser", () => {
     const page = s.page;
     await signIn(page);
     await page.getByRole("button", { name: "Terminar sessão" }).waitFor();
-    await page.getByText("Olá, Ana").waitFor();
+    await page.getByRole("log", { name: "Mensagens com Chefe" }).waitFor();
     await page.getByRole("img", { name: "Rita" }).waitFor();
     expect(await page.evaluate(() => localStorage.getItem("kalvo_token"))).toBeTruthy();
 
@@ -62,7 +62,7 @@ describe("sign-in in a browser", () => {
     await s.page.getByLabel("Palavra-passe").fill(process.env.KALVO_DEMO_PASSWORD || "kalvo-demo");
     await s.page.getByRole("button", { name: "Entrar" }).click();
     await s.page.getByRole("heading", { name: "Ligar o CLI" }).waitFor();
-    await s.page.getByText("KLV4-7Q2M").waitFor();
+    expect(await s.page.getByLabel("Código de autorização").inputValue()).toBe("KLV4-7Q2M");
   });
 
   it("resets a forgotten password through the mailed token", async () => {

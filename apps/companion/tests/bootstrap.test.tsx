@@ -11,7 +11,7 @@ describe("bootstrap", () => {
     const root = document.createElement("div");
     document.body.append(root);
     await act(async () => bootstrap(root));
-    await vi.waitFor(() => expect(root.textContent).toContain("Fala com a tua equipa"));
+    await vi.waitFor(() => expect(root.textContent).toContain("Entra na app para falares com a tua equipa."));
     const classes = document.documentElement.classList;
     expect(classes.contains("quick")).toBe(true);
     expect(classes.contains("tray")).toBe(true);

@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { LinkSessionManager } from "../src/link/sessionManager";
 import type { Device } from "../src/link/linkDevice";
-import { FakeTransport, flush, type FakeChannel } from "./linkFakes";
+import { FakeTransport, flush, openManager } from "./linkFakes";
 import { MemoryCache } from "./linkEngine";
 
 beforeEach(() => vi.useFakeTimers());
@@ -11,35 +11,6 @@ afterEach(() => vi.useRealTimers());
 
 const machine = { id: "m1", name: "M" } as Device;
 const frame = (run: () => void) => void setTimeout(run, 16);
-
-// An agent that answers initialise, the lists, session/new and session/load at once.
-function answerBasics(channel: FakeChannel) {
-  const reply = (text: string) => {
-    const m = JSON.parse(text);
-    if (m.method === "initialize") channel.receive({ jsonrpc: "2.0", id: m.id, result: { _meta: { hostname: "a.LOCAL" } } });
-    if (m.method === "session/list") channel.receive({ jsonrpc: "2.0", id: m.id, result: { sessions: [{ sessionId: "s1" }] } });
-    if (m.method?.endsWith("/sessions/list")) channel.receive({ jsonrpc: "2.0", id: m.id, result: {} });
-    if (m.method === "session/new") channel.receive({ jsonrpc: "2.0", id: m.id, result: { sessionId: "s1" } });
-  };
-  const send = channel.send.bind(channel);
-  channel.send = (text) => {
-    send(text);
-    if (text !== "ping") queueMicrotask(() => reply(text));
-  };
-}
-
-async function openManager(viaHub = false) {
-  const transport = new FakeTransport(viaHub, viaHub);
-  const manager = new LinkSessionManager(transport, machine, { cache: new MemoryCache(), frame });
-  const notified = vi.fn();
-  manager.subscribe(notified);
-  manager.start();
-  const channel = transport.accept();
-  answerBasics(channel);
-  await flush();
-  await vi.advanceTimersByTimeAsync(20);
-  return { transport, manager, channel, notified };
-}
 
 const update = (u: unknown, sessionId: unknown = "s1") => ({
   jsonrpc: "2.0",
@@ -69,7 +40,7 @@ describe("bad input", () => {
       { jsonrpc: "2.0", method: "_kalvo/sessions/changed", params: { upserted: "x", removed: 3 } },
       { jsonrpc: "2.0", method: "_kalvo/sessions/changed", params: { upserted: [null, 1, { title: "sem id" }] } },
       { jsonrpc: "2.0", method: "_kalvo/queue/changed", params: { sessionId: "s1", runningPromptId: null } },
-      { jsonrpc: "2.0", method: "_kalvo/link/linkDevice", params: [1] },
+      { jsonrpc: "2.0", method: "_kalvo/link/device", params: [1] },
       { jsonrpc: "2.0", id: 999, result: { sessions: 1 } },
       { jsonrpc: "2.0", method: 1, params: {} },
     ];
@@ -166,7 +137,7 @@ describe("bad input", () => {
     for (let round = 0; round < 12; round++) {
       const channel = transport.accept();
       await flush();
-      channel.receive({ jsonrpc: "2.0", method: "_kalvo/link/linkDevice", params: { id: "m1", online: true } });
+      channel.receive({ jsonrpc: "2.0", method: "_kalvo/link/device", params: { id: "m1", online: true } });
       channel.end();
       const start = Date.now();
       const opens = transport.opens.length;

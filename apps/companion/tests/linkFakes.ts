@@ -1,4 +1,8 @@
+import { vi } from "vitest";
 import type { LinkChannel, LinkTransport } from "../src/link/linkConnection";
+import type { Device } from "../src/link/linkDevice";
+import { LinkSessionManager } from "../src/link/sessionManager";
+import { MemoryCache } from "./linkEngine";
 
 // A channel whose traffic the test reads and drives.
 export class FakeChannel implements LinkChannel {
@@ -52,3 +56,35 @@ export class FakeTransport implements LinkTransport {
 export const flush = async () => {
   for (let i = 0; i < 5; i++) await Promise.resolve();
 };
+
+// An agent that answers initialise, the lists, session/new and session/load at once.
+export function answerBasics(channel: FakeChannel) {
+  const reply = (text: string) => {
+    const m = JSON.parse(text);
+    if (m.method === "initialize") channel.receive({ jsonrpc: "2.0", id: m.id, result: { _meta: { hostname: "a.LOCAL" } } });
+    if (m.method === "session/list") channel.receive({ jsonrpc: "2.0", id: m.id, result: { sessions: [{ sessionId: "s1" }] } });
+    if (m.method?.endsWith("/sessions/list")) channel.receive({ jsonrpc: "2.0", id: m.id, result: {} });
+    if (m.method === "session/new") channel.receive({ jsonrpc: "2.0", id: m.id, result: { sessionId: "s1" } });
+  };
+  const send = channel.send.bind(channel);
+  channel.send = (text) => {
+    send(text);
+    if (text !== "ping") queueMicrotask(() => reply(text));
+  };
+}
+
+// A started manager on a fake channel whose agent answers the basics; frames every 16 ms.
+export async function openManager(viaHub = false) {
+  const transport = new FakeTransport(viaHub, viaHub);
+  const machine = { id: "m1", name: "M" } as Device;
+  const frame = (run: () => void) => void setTimeout(run, 16);
+  const manager = new LinkSessionManager(transport, machine, { cache: new MemoryCache(), frame });
+  const notified = vi.fn();
+  manager.subscribe(notified);
+  manager.start();
+  const channel = transport.accept();
+  answerBasics(channel);
+  await flush();
+  await vi.advanceTimersByTimeAsync(20);
+  return { transport, manager, channel, notified };
+}

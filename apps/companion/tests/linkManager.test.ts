@@ -287,22 +287,20 @@ describe.skipIf(!engineBuilt())("LinkSessionManager with the stand-in agent", { 
     const id = manager.getSnapshot().active!.id;
     const expected = history(manager.getSnapshot().active!.items);
     await manager.newSession();
+    // The engine dies after the fourth replayed update: what it wrote after that is lost.
     let seen = 0;
+    const first = transport.opens;
     transport.intercept = (m: Message) => {
-      if (m.method !== "session/update" || m.params?.sessionId !== id) return true;
-      if (++seen === 4) {
-        transport.intercept = null;
-        transport.kill();
-        return false;
-      }
-      return true;
+      if (transport.opens > first) return true;
+      if (m.method === "session/update" && m.params?.sessionId === id && ++seen === 4) transport.kill();
+      return seen < 4;
     };
     void manager.openSession(id);
     await until(manager, "the reconnection", (s) => s.status === "reconnecting");
     const reloaded = await until(
       manager,
       "the reload",
-      (s) => s.status === "online" && !s.opening && (s.active?.items.length ?? 0) > 0,
+      (s) => transport.opens === 2 && s.status === "online" && !s.opening && (s.active?.items.length ?? 0) > 0,
       15_000,
     );
     expect(transport.opens).toBe(2);

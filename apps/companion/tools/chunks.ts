@@ -6,8 +6,9 @@ const rules: ReadonlyArray<readonly [RegExp, string]> = [
   [/\/src\/identity\/ThinkingOrb\.tsx$/, "index.es"],
   [/\/src\/lib\/(api|request|apiError|runStream|sse|backoff|config|storage|token)\.ts$/, "api"],
   [/\/src\/identity\/Lockup\.tsx$/, "Lockup"],
-  // the small windows' placeholder card rides with the lockup it draws
-  [/\/src\/desktop\/PlaceholderCard\.tsx$/, "Lockup"],
+  // the small windows' height observer rides with a chunk every window preloads,
+  // so a small window loads no chunk beyond its own page
+  [/\/src\/desktop\/useReportedHeight\.ts$/, "Lockup"],
 ];
 
 export function chunkFor(id: string): string | undefined {

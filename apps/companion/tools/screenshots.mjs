@@ -52,6 +52,17 @@ await fetch(`${api}/__control/reply`, {
 });
 await page.getByText("respondeu").first().waitFor();
 await shot("home-toast");
+const { user_code: userCode } = await (await fetch(`${api}/oauth2/device/code`, { method: "POST" })).json();
+await page.goto(`${WEB}/device?user_code=${userCode}`);
+await page.getByRole("heading", { name: "Ligar o CLI" }).waitFor();
+await shot("device");
+await page.getByLabel("Código de autorização").fill("8Y5");
+await page.getByRole("button", { name: "Aprovar dispositivo" }).click();
+await shot("device-invalid");
+await page.getByLabel("Código de autorização").fill(userCode);
+await page.getByRole("button", { name: "Aprovar dispositivo" }).click();
+await page.getByRole("heading", { name: "Dispositivo aprovado" }).waitFor();
+await shot("device-approved");
 for (const small of ["tray", "quick", "toast"]) {
   await page.setViewportSize({ width: 400, height: 220 });
   await page.goto(`${WEB}/index.html?${small}=1`);

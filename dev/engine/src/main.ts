@@ -2,6 +2,7 @@ import { serveStdio } from "./agent.js";
 import { USAGE, parseCommand } from "./cli.js";
 import { ensureDeviceId } from "./deviceId.js";
 import { logError } from "./log.js";
+import { runLogin } from "./login.js";
 import { kalvoDir } from "./paths.js";
 import { ENGINE_VERSION } from "./version.js";
 
@@ -29,6 +30,12 @@ switch (command.kind) {
       logError(err);
       process.exitCode = 1;
     }
+    break;
+  case "login":
+    await runLogin(process.env, dir).catch((err: Error) => {
+      process.stderr.write(`kalvo login: ${err.message}\n`);
+      process.exitCode = 1;
+    });
     break;
   case "usage":
     process.stderr.write(`${USAGE}\n`);

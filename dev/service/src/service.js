@@ -12,7 +12,11 @@ import { accountRoutes } from './routes/account.js';
 import { authRoutes } from './routes/auth.js';
 import { botRoutes } from './routes/bots.js';
 import { controlRoutes, freshControls, sendForced } from './routes/control.js';
+import { conversationControlRoutes } from './routes/conversationControl.js';
+import { deviceRoutes } from './routes/device.js';
+import { installerRoutes } from './routes/installer.js';
 import { operationsRoutes } from './routes/operations.js';
+import { teamControlRoutes } from './routes/teamControl.js';
 import { createStaticServer } from './web/staticServer.js';
 
 const LOOPBACK = new Set(['127.0.0.1', '::1', '::ffff:127.0.0.1']);
@@ -43,12 +47,14 @@ export async function startService(settings, { log = (line) => console.log(line)
   const controls = freshControls();
   const requestLog = createRequestLog(log);
   const link = createLinkHub({ settings: settings.link, store, requestLog });
-  const ctx = { store, runs, live, link, controls, requestLog };
+  // The web client's address, for the device page the device codes point to; known once listening.
+  const web = { url: null };
+  const ctx = { store, runs, live, link, controls, requestLog, web };
 
   const api = createRouter();
-  for (const add of [authRoutes, botRoutes, operationsRoutes, accountRoutes, linkRoutes]) add(api, ctx);
+  for (const add of [authRoutes, botRoutes, operationsRoutes, accountRoutes, linkRoutes, deviceRoutes, installerRoutes]) add(api, ctx);
   const control = createRouter();
-  for (const add of [controlRoutes, linkControlRoutes]) add(control, ctx);
+  for (const add of [controlRoutes, linkControlRoutes, teamControlRoutes, conversationControlRoutes]) add(control, ctx);
   let origins = new Set();
 
   async function dispatch(req, res, url) {
@@ -113,10 +119,11 @@ export async function startService(settings, { log = (line) => console.log(line)
     throw err;
   }
   origins = allowedOrigins(webPort);
+  web.url = `http://${settings.host}:${webPort}`;
 
   return {
     apiUrl: `http://${settings.host}:${apiPort}`,
-    webUrl: `http://${settings.host}:${webPort}`,
+    webUrl: web.url,
     store,
     async close() {
       runs.stopAll();

@@ -67,14 +67,6 @@ test('decide_approval settles a pending approval once', async () => {
   assert.equal((await svc.call('GET', '/bots', { token })).json.attention, 2);
 });
 
-test('device codes are approved once, in any case', async () => {
-  const token = await svc.login();
-  const approve = (userCode) => svc.call('POST', '/oauth2/device/approve', { token, body: { userCode } });
-  assert.equal((await approve('klv4-7q2m')).status, 204);
-  assert.equal((await approve('KLV4-7Q2M')).status, 400);
-  assert.equal((await approve('ZZZZ-0000')).json.error, 'Código desconhecido ou expirado. Pede um novo no terminal.');
-});
-
 test('team health loses points per problem and never goes below 0', () => {
   const late = { status: 'in-progress', due_at: 50 };
   const cases = [

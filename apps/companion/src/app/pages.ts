@@ -5,4 +5,5 @@ export const QuickPanel = lazyPage(() => import("../desktop/QuickPanel"), "Quick
 export const TrayPanel = lazyPage(() => import("../desktop/TrayPanel"), "TrayPanel");
 export const ToastPanel = lazyPage(() => import("../desktop/ToastPanel"), "ToastPanel");
 export const ResetPasswordPage = lazyPage(() => import("../auth/ResetPassword"), "ResetPasswordPage");
-export const DevicePage = lazyPage(() => import("../link/Device"), "DevicePage");
+export const DevicePage = lazyPage(() => import("../link/DevicePage"), "DevicePage");
+export const LinkSetup = lazyPage(() => import("../link/LinkSetup"), "LinkSetup");

@@ -1,5 +1,265 @@
-import { PlaceholderCard } from "./PlaceholderCard";
+import { useEffect, useEffectEvent, useRef, useState, type KeyboardEvent } from "react";
+import { BotAvatar } from "../identity/BotAvatar";
+import { getToken } from "../lib/token";
+import type { Bot } from "../lib/types";
+import { Icon } from "../ui/Icon";
+import { getDesktopInfo, onQuickSay, onQuickShow, openMain, quickHide, quickResize, trayAction } from "./desktopBridge";
+import { isActive, pickTarget } from "./quick/pickTarget";
+import { QuickAnswer } from "./quick/QuickAnswer";
+import { QuickApprovals } from "./quick/QuickApprovals";
+import { QuickChips } from "./quick/QuickChips";
+import { QuickFooter } from "./quick/QuickFooter";
+import { QuickIdle } from "./quick/QuickIdle";
+import { QuickMatches } from "./quick/QuickMatches";
+import {
+  addFiles,
+  applyMention,
+  chipAgents,
+  commandMatches,
+  mentionMatches,
+  nextChip,
+  planSend,
+  recentConversations,
+  waitingApprovals,
+  type QuickCommand,
+} from "./quick/quickModel";
+import { useQuickData } from "./quick/useQuickData";
+import { useQuickSend } from "./quick/useQuickSend";
+import { useReportedHeight } from "./useReportedHeight";
 
+const FOCUS_AFTER_SHOW_MS = 30;
+const TEXT_MIN = 32;
+const TEXT_MAX = 144;
+
+function runCommand(command: QuickCommand): void {
+  quickHide();
+  if (command.action.kind === "open") openMain();
+  else trayAction(command.action.id);
+}
+
+const card = "quick-card w-full overflow-hidden rounded-[24px] border border-line-strong";
+const cardStyle = { background: "rgb(15 16 21 / 0.97)", boxShadow: "var(--shadow-float)" };
+
+// The quick window's page: say something to the chief or any agent from anywhere.
 export function QuickPanel() {
-  return <PlaceholderCard label="Fala com a tua equipa" className="quick-card" />;
+  const { agents, approvals, models, prefs, load, decide, choose } = useQuickData();
+  const { phase, replying, send, abort, reset: resetSend } = useQuickSend();
+  const [input, setInput] = useState("");
+  const [chosenId, setChosenId] = useState<string | null>(null);
+  const [files, setFiles] = useState<File[]>([]);
+  const [shortcut, setShortcut] = useState("");
+  const [resets, setResets] = useState(0);
+  const [pendingSay, setPendingSay] = useState(false);
+  const text = useRef<HTMLTextAreaElement>(null);
+  const root = useRef<HTMLDivElement>(null);
+  const picker = useRef<HTMLInputElement>(null);
+
+  const signedIn = getToken() !== null;
+  const active = agents.filter(isActive);
+  const chosen = active.find((a) => a.id === chosenId) ?? null;
+  const target = pickTarget(agents, input.trimStart(), chosen).agent;
+  const chips = chipAgents(agents);
+  const recent = recentConversations(agents);
+  const commands = commandMatches(input);
+  const mentions = mentionMatches(agents, input);
+  const shown = phase.kind === "idle" ? target : (replying ?? target);
+  const waiting = waitingApprovals(approvals);
+  const working = phase.kind === "working";
+  const empty = phase.kind === "idle" && input === "";
+
+  const focusText = () => text.current?.focus();
+
+  useEffect(() => {
+    void getDesktopInfo().then((info) => info?.shortcut && setShortcut(info.shortcut));
+    load();
+  }, [load]);
+
+  useEffect(() => {
+    let focusTimer: ReturnType<typeof setTimeout> | undefined;
+    const stopShow = onQuickShow(() => {
+      resetSend();
+      setInput("");
+      setFiles([]);
+      setChosenId(null);
+      setPendingSay(false);
+      setResets((n) => n + 1);
+      load();
+      clearTimeout(focusTimer);
+      focusTimer = setTimeout(() => text.current?.focus(), FOCUS_AFTER_SHOW_MS);
+    });
+    const stopSay = onQuickSay((said) => {
+      setInput(typeof said === "string" ? said : "");
+      setPendingSay(true);
+    });
+    return () => {
+      stopShow();
+      stopSay();
+      clearTimeout(focusTimer);
+    };
+  }, [load, resetSend]);
+
+  useEffect(() => {
+    const onKey = (e: globalThis.KeyboardEvent) => {
+      if (e.key !== "Escape") return;
+      abort();
+      quickHide();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [abort]);
+
+  // The window follows the card; the card is re-created on each show.
+  useReportedHeight(root, quickResize, { key: `${resets}:${signedIn}` });
+
+  // One row high, growing with its text up to a limit, then scrolling.
+  useEffect(() => {
+    const area = text.current;
+    if (!area) return;
+    area.style.height = "0px";
+    area.style.height = `${Math.min(TEXT_MAX, Math.max(TEXT_MIN, area.scrollHeight))}px`;
+  }, [input, resets]);
+
+  const submit = () => {
+    const plan = planSend(agents, input, chosen, files.length, working);
+    if (plan.kind === "command") {
+      setInput("");
+      runCommand(plan.command);
+    }
+    if (plan.kind !== "send") return;
+    const taken = files;
+    setInput("");
+    setFiles([]);
+    void send(plan.agent, plan.content, taken, prefs);
+  };
+
+  // Text handed over by the tray panel waits for the agent list.
+  const sayWhenReady = useEffectEvent(() => {
+    if (!pendingSay || !input.trim() || agents.length === 0) return;
+    setPendingSay(false);
+    submit();
+  });
+  useEffect(() => sayWhenReady(), [pendingSay, input, agents]);
+
+  const onKeyDown = (e: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (e.key === "Enter" && !e.shiftKey && !e.nativeEvent.isComposing) {
+      e.preventDefault();
+      submit();
+    } else if (e.key === "Tab" && mentions.length === 0) {
+      e.preventDefault();
+      const next = nextChip(chips, target, e.shiftKey);
+      if (next) setChosenId(next.id);
+    }
+  };
+
+  const chooseAgent = (agent: Bot) => {
+    setChosenId(agent.id);
+    focusText();
+  };
+
+  if (!signedIn) {
+    return (
+      <div ref={root} key={resets} className={`${card} flex items-center gap-3 px-5 py-5`} style={cardStyle}>
+        <p className="flex-1 text-[13.5px] text-soft">Entra na app para falares com a tua equipa.</p>
+        <button type="button" className="zel-btn-primary !h-8 !text-[13px]" onClick={() => openMain()}>
+          Abrir o Kalvo
+        </button>
+      </div>
+    );
+  }
+
+  const canSend = !working && (input.trim() !== "" || files.length > 0);
+  return (
+    <div ref={root} key={resets} className={card} style={cardStyle}>
+      <QuickChips chips={chips} shown={shown} thinking={working} onChoose={chooseAgent} />
+      <div className="flex items-end gap-2.5 px-4 py-3">
+        {shown ? <BotAvatar bot={shown} size={32} state={working ? "thinking" : "idle"} /> : <span className="size-8 shrink-0" />}
+        <textarea
+          ref={text}
+          rows={1}
+          autoFocus
+          value={input}
+          onChange={(e) => setInput(e.target.value)}
+          onKeyDown={onKeyDown}
+          aria-label="Mensagem"
+          placeholder={target ? `Fala com ${target.name}… (@Nome, /comandos)` : "Ainda não tens Zels"}
+          className="min-w-0 flex-1 resize-none overflow-y-auto bg-transparent py-1 text-[15px] leading-6 text-fg outline-none placeholder:text-faint"
+          style={{ height: TEXT_MIN }}
+        />
+        <input
+          ref={picker}
+          type="file"
+          multiple
+          hidden
+          onChange={(e) => {
+            const picked = [...(e.target.files ?? [])];
+            setFiles((list) => addFiles(list, picked));
+            e.target.value = "";
+            focusText();
+          }}
+        />
+        <button
+          type="button"
+          aria-label="Anexar ficheiros"
+          title="Anexar ficheiros"
+          onClick={() => picker.current?.click()}
+          className="flex size-8 shrink-0 items-center justify-center rounded-lg text-muted transition-colors hover:bg-white/[0.06] hover:text-fg"
+        >
+          <Icon name="paperclip" className="size-[18px]" />
+        </button>
+        <button
+          type="button"
+          aria-label="Enviar"
+          disabled={!canSend}
+          onClick={submit}
+          className="zel-btn-primary !size-8 shrink-0 !rounded-lg !p-0"
+        >
+          <Icon name="send" className="size-4" />
+        </button>
+      </div>
+      {files.length > 0 && (
+        <div className="flex flex-wrap gap-1.5 px-4 pb-3">
+          {files.map((f, i) => (
+            <span
+              key={`${i}:${f.name}`}
+              className="flex h-7 items-center gap-1 rounded-lg border border-line bg-white/[0.03] pl-2.5 pr-1 text-[12px] text-soft"
+            >
+              <span className="max-w-[180px] truncate">{f.name}</span>
+              <button
+                type="button"
+                aria-label={`Remover ${f.name}`}
+                onClick={() => setFiles((list) => list.filter((_, j) => j !== i))}
+                className="flex size-5 items-center justify-center rounded text-faint hover:text-fg"
+              >
+                ×
+              </button>
+            </span>
+          ))}
+        </div>
+      )}
+      <QuickMatches
+        commands={commands}
+        mentions={mentions}
+        onCommand={(c) => {
+          setInput("");
+          runCommand(c);
+        }}
+        onMention={(a) => {
+          setInput((value) => applyMention(value, a.name));
+          focusText();
+        }}
+      />
+      <QuickAnswer phase={phase} shown={shown} replying={replying} />
+      {empty && commands.length === 0 && mentions.length === 0 && (
+        <QuickIdle
+          recent={recent}
+          onSuggest={(s) => {
+            setInput(s);
+            focusText();
+          }}
+        />
+      )}
+      {!working && <QuickApprovals approvals={waiting} onDecide={decide} />}
+      <QuickFooter models={models} prefs={prefs} shortcut={shortcut} onChoose={choose} />
+    </div>
+  );
 }

@@ -25,6 +25,8 @@ export interface SendBody {
   attachments?: string[];
   model?: string;
   effort?: string;
+  mode?: string;
+  tz?: string;
 }
 
 // Fetch whose answer must begin within the time limit; the caller's signal

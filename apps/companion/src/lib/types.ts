@@ -33,6 +33,8 @@ export interface Bot {
   last_message_at?: number | null;
   last_role?: string | null;
   background?: string | null;
+  // what the agent is doing now ("working", "thinking", …), when it says
+  activity?: string | null;
 }
 
 export interface BotBackground {
@@ -63,6 +65,7 @@ export interface Message {
   created_at: number;
   steps?: string | null;
   attachments?: string | null;
+  reasoning?: string | null;
 }
 
 export interface Approval {
@@ -101,22 +104,54 @@ export interface OsAgent {
   background?: string | null;
   live?: {
     steps?: { name: string; done: boolean; isError?: boolean }[];
-    startedAt?: number;
-    running?: number;
-    queue?: number;
+    startedAt?: number | null;
+    running?: boolean | number;
+    queue?: unknown[];
   } | null;
+}
+
+export type TaskStatus = "queued" | "assigned" | "in-progress" | "review" | "blocked" | "completed" | "canceled";
+
+export interface Task {
+  id: string;
+  ref?: string | null;
+  title: string;
+  status: TaskStatus | (string & {});
+  due_at?: number | null;
+  completed_at?: number | null;
+  updated_at?: number | null;
+  assigned_to_name?: string | null;
+}
+
+export interface Signal {
+  id: string;
+  type: string;
+  severity: "critical" | "high" | "medium" | "low" | (string & {});
+  status: string;
+  message: string;
+  created_at: number;
+}
+
+export interface TeamHealth {
+  score?: number | null;
+  metrics?: { key: string; label: string; value: number }[];
+}
+
+export interface Episode {
+  summary: string;
+  created_at: number;
 }
 
 export interface OsOverview {
   agents: OsAgent[];
-  tasks: unknown[];
+  tasks: Task[];
   approvals: Approval[];
-  signals: unknown[];
+  signals: Signal[];
   facts: unknown[];
   docs: unknown[];
   notes: unknown[];
-  episodes: unknown[];
-  health: unknown;
+  episodes: Episode[];
+  health: TeamHealth | null;
 }
 
 export interface LiveEvent {

@@ -26,7 +26,7 @@ import { asText } from "./toolContent";
 import {
   HISTORY_KINDS,
   appendText,
-  applyLive,
+  applyLiveAll,
   newRebuild,
   newView,
   nextItemId,
@@ -105,6 +105,9 @@ export class LinkSessionManager {
   // new session could be shown: a burst is handled before any awaiting code.
   private creating = 0;
   private early: { sessionId: string; update: Update }[] = [];
+  private live: Update[] = [];
+  private liveSession: string | null = null;
+  private liveQueued = false;
   private started = false;
   private disposed = false;
 
@@ -129,7 +132,7 @@ export class LinkSessionManager {
     this.conn = new LinkConnection(transport, {
       onStatus: (status) => this.set({ status }),
       onReady: () => void this.initialise(),
-      onDevice: (record) => this.set({ device: mergeDevice(this.state.device, record) }),
+      onDevice: (record) => this.set({ device: mergeDevice(this.current.device, record) }),
       onNotification: (method, params) => this.notification(method, params),
       onRequest: (id, method, params) => this.agentRequest(id, method, params),
       onRequestResolved: (id) => this.dropRequest(id),
@@ -141,7 +144,38 @@ export class LinkSessionManager {
     return () => this.listeners.delete(listener);
   };
 
-  getSnapshot = (): LinkManagerState => this.state;
+  getSnapshot = (): LinkManagerState => this.current;
+
+  // Live updates of the open session wait in a run, applied together at the end
+  // of the burst they came in, or as soon as anything reads or changes the state.
+  private get current(): LinkManagerState {
+    this.flushLive();
+    return this.state;
+  }
+
+  private queueLive(sessionId: string, update: Update): void {
+    if (this.liveSession !== sessionId) this.flushLive();
+    this.liveSession = sessionId;
+    this.live.push(update);
+    if (this.liveQueued) return;
+    this.liveQueued = true;
+    queueMicrotask(() => {
+      this.liveQueued = false;
+      this.flushLive();
+    });
+  }
+
+  private flushLive(): void {
+    if (this.live.length === 0) return;
+    const updates = this.live;
+    this.live = [];
+    const active = this.state.active;
+    if (!active || active.id !== this.liveSession) return;
+    const next = applyLiveAll(active, updates, this.hint);
+    if (next === active) return;
+    this.state = { ...this.state, active: next };
+    this.notifier.request();
+  }
 
   start(): void {
     if (this.started || this.disposed) return;
@@ -161,6 +195,7 @@ export class LinkSessionManager {
   }
 
   private set(patch: Partial<LinkManagerState>): void {
+    this.flushLive();
     this.state = { ...this.state, ...patch };
     this.notifier.request();
   }
@@ -170,7 +205,7 @@ export class LinkSessionManager {
   }
 
   private isOpen(id: string): LinkSessionView | null {
-    const active = this.state.active;
+    const active = this.current.active;
     return active && active.id === id ? active : null;
   }
 
@@ -191,7 +226,7 @@ export class LinkSessionManager {
       return;
     }
     await this.refreshSessions();
-    const open = this.state.active;
+    const open = this.current.active;
     if (open) await this.openSession(open.id);
   }
 
@@ -209,7 +244,7 @@ export class LinkSessionManager {
   }
 
   private upsertSession(id: string, fields: Partial<Omit<LinkSessionSummary, "id">>): void {
-    const old = this.state.sessions.find((s) => s.id === id);
+    const old = this.current.sessions.find((s) => s.id === id);
     const summary: LinkSessionSummary = {
       id,
       title: fields.title ?? old?.title ?? null,
@@ -217,16 +252,16 @@ export class LinkSessionManager {
       updatedAt: fields.updatedAt ?? old?.updatedAt ?? Date.now(),
       activity: "activity" in fields ? (fields.activity ?? null) : (old?.activity ?? null),
     };
-    this.set({ sessions: newestFirst([summary, ...this.state.sessions.filter((s) => s !== old)]) });
+    this.set({ sessions: newestFirst([summary, ...this.current.sessions.filter((s) => s !== old)]) });
   }
 
   // ---- opening and creating sessions
 
   async openSession(id: string): Promise<void> {
     this.saveNow();
-    const summary = this.state.sessions.find((s) => s.id === id);
-    const open = this.state.active;
-    const cwd = summary?.cwd || open?.cwd || this.state.agent?.cwd || "";
+    const summary = this.current.sessions.find((s) => s.id === id);
+    const open = this.current.active;
+    const cwd = summary?.cwd || open?.cwd || this.current.agent?.cwd || "";
     const title = summary?.title ?? (open?.id === id ? open.title : null);
     const running = summary?.activity === "working" || summary?.activity === "waiting";
     const view = { ...newView(id, cwd, title), running };
@@ -241,7 +276,7 @@ export class LinkSessionManager {
       this.setActive(view, { opening: true, fromCache: false, error: null });
       void this.cache.get(cacheKey(this.machineId, id)).then((record) => {
         const now = this.isOpen(id);
-        if (!record || !now || !this.state.opening || now.items.length > 0) return;
+        if (!record || !now || !this.current.opening || now.items.length > 0) return;
         const { items, title, cwd, models, modelId, modes, modeId, commands } = record;
         this.setActive({ ...now, items, title, cwd, models, modelId, modes, modeId, commands }, { fromCache: true });
       });
@@ -254,7 +289,7 @@ export class LinkSessionManager {
       let now = this.isOpen(id);
       if (now && seq === this.loadSeq) {
         now = withChoices({ ...now, items: mine ? mine.rebuild.items : now.items }, answer);
-        for (const request of this.state.requests) now = withPendingTool(now, request);
+        for (const request of this.current.requests) now = withPendingTool(now, request);
         this.setActive(now, { opening: false, fromCache: false });
         this.scheduleSave();
       }
@@ -262,12 +297,12 @@ export class LinkSessionManager {
       if (!isLocalFailure(error)) this.set({ error: `Não foi possível abrir a sessão: ${errorText(error)}` });
     } finally {
       if (this.loading?.seq === seq) this.loading = null;
-      if (this.isOpen(id) && this.state.opening && seq === this.loadSeq) this.set({ opening: false, fromCache: false });
+      if (this.isOpen(id) && this.current.opening && seq === this.loadSeq) this.set({ opening: false, fromCache: false });
     }
   }
 
   async newSession(folder?: string | null): Promise<string | null> {
-    const cwd = folder?.trim() || this.state.agent?.cwd || "";
+    const cwd = folder?.trim() || this.current.agent?.cwd || "";
     this.creating += 1;
     try {
       const answer = await this.conn.request("session/new", { cwd, mcpServers: [] }, SESSION_TIMEOUT);
@@ -296,8 +331,8 @@ export class LinkSessionManager {
   async send(text: string): Promise<void> {
     const prompt = text.trim();
     if (!prompt) return;
-    if (!this.state.active && (await this.newSession()) === null) return;
-    const active = this.state.active;
+    if (!this.current.active && (await this.newSession()) === null) return;
+    const active = this.current.active;
     if (!active) return;
     const id = active.id;
     this.localEcho = prompt;
@@ -321,12 +356,12 @@ export class LinkSessionManager {
   }
 
   cancel(): void {
-    const active = this.state.active;
+    const active = this.current.active;
     if (active) this.conn.notify("session/cancel", { sessionId: active.id });
   }
 
   answer(requestId: unknown, optionId: string | null): void {
-    const request = this.state.requests.find((r) => r.id === requestId);
+    const request = this.current.requests.find((r) => r.id === requestId);
     if (!request) return;
     if (request.type === "permission") {
       const outcome = optionId !== null ? { outcome: "selected", optionId } : { outcome: "cancelled" };
@@ -353,7 +388,7 @@ export class LinkSessionManager {
     field: "modelId" | "modeId",
     prefix: string,
   ): Promise<void> {
-    const active = this.state.active;
+    const active = this.current.active;
     if (!active) return;
     try {
       await this.conn.request(method, { sessionId: active.id, ...choice });
@@ -367,20 +402,20 @@ export class LinkSessionManager {
   // ---- the agent's requests and notifications
 
   private agentRequest(id: unknown, method: string, params: unknown): void {
-    if (this.state.requests.some((r) => r.id === id)) return;
+    if (this.current.requests.some((r) => r.id === id)) return;
     const request = linkRequest(id, method, params);
     if (request.toolCallId !== null) {
       const { title, toolKind, command, diffs } = request;
       remember(this.toolHints, request.toolCallId, { title, toolKind, command, diffs }, HINT_LIMIT);
     }
-    const patch: Partial<LinkManagerState> = { requests: [...this.state.requests, request] };
-    if (!this.state.opening && this.state.active) patch.active = withPendingTool(this.state.active, request);
+    const patch: Partial<LinkManagerState> = { requests: [...this.current.requests, request] };
+    if (!this.current.opening && this.current.active) patch.active = withPendingTool(this.current.active, request);
     this.set(patch);
   }
 
   private dropRequest(id: unknown): void {
-    const requests = this.state.requests.filter((r) => r.id !== id);
-    if (requests.length !== this.state.requests.length) this.set({ requests });
+    const requests = this.current.requests.filter((r) => r.id !== id);
+    if (requests.length !== this.current.requests.length) this.set({ requests });
   }
 
   private notification(method: string, params: unknown): void {
@@ -398,21 +433,20 @@ export class LinkSessionManager {
     }
     if (kind === "interaction_resolved") {
       const toolCallId = asText(update.tool_call_id);
-      const requests = this.state.requests.filter((r) => !(r.sessionId === sessionId && r.toolCallId === toolCallId));
-      if (requests.length !== this.state.requests.length) this.set({ requests });
+      const requests = this.current.requests.filter((r) => !(r.sessionId === sessionId && r.toolCallId === toolCallId));
+      if (requests.length !== this.current.requests.length) this.set({ requests });
     }
     if (this.loading?.id === sessionId && HISTORY_KINDS.has(kind)) {
       replayUpdate(this.loading.rebuild, update as Update, this.hint);
       return;
     }
-    const open = this.isOpen(sessionId);
-    if (!open) {
+    // Live updates do not change which session is open, so no flush is needed to know it.
+    if (this.state.active?.id !== sessionId) {
       if (this.creating > 0 && this.early.length < EARLY_LIMIT) this.early.push({ sessionId, update: update as Update });
       return;
     }
     if (kind === "turn_completed" || kind === "tool_call" || kind === "plan") this.scheduleSave();
-    const next = applyLive(open, update as Update, this.hint);
-    if (next !== open) this.setActive(next);
+    this.queueLive(sessionId, update as Update);
   }
 
   private sessionsChanged(p: Record<string, unknown>): void {
@@ -432,7 +466,7 @@ export class LinkSessionManager {
     }
     if (Array.isArray(p.removed) && p.removed.length > 0) {
       const removed = new Set(p.removed.map((id) => asText(id)));
-      this.set({ sessions: this.state.sessions.filter((s) => !removed.has(s.id)) });
+      this.set({ sessions: this.current.sessions.filter((s) => !removed.has(s.id)) });
     }
   }
 
@@ -461,8 +495,8 @@ export class LinkSessionManager {
   private saveNow(): void {
     if (this.saveTimer !== null) clearTimeout(this.saveTimer);
     this.saveTimer = null;
-    const view = this.state.active;
-    if (!view || this.state.opening || view.items.length === 0) return;
+    const view = this.current.active;
+    if (!view || this.current.opening || view.items.length === 0) return;
     this.memory = [...this.memory.filter((v) => v.id !== view.id), view].slice(-MEMORY_VIEWS);
     void this.cache.put(cacheKey(this.machineId, view.id), view);
   }

@@ -111,66 +111,93 @@ function planEntries(entries: unknown): PlanEntry[] {
 
 const hasToolId = (update: Update) => update.toolCallId !== undefined && update.toolCallId !== null;
 
-// A text appended to the last item when it is of the same kind, else a new item.
+// A text appended, in place, to the last item when it is of the same kind,
+// else as a new item. Items may be shared with older snapshots, so the last
+// one is replaced, never changed.
+function pushText(items: LinkItem[], kind: TextItem["kind"], text: string, id: () => string): void {
+  const last = items[items.length - 1];
+  if (last && last.kind === kind) items[items.length - 1] = { ...last, text: last.text + text };
+  else items.push({ kind, id: id(), text });
+}
+
 export function appendText(items: LinkItem[], kind: TextItem["kind"], text: string, id: () => string): LinkItem[] {
   if (!text) return items;
-  const last = items[items.length - 1];
-  if (last && last.kind === kind) return [...items.slice(0, -1), { ...last, text: last.text + text }];
-  return [...items, { kind, id: id(), text }];
+  const next = items.slice();
+  pushText(next, kind, text, id);
+  return next;
 }
 
 function choiceId(value: unknown, current: string | null): string | null {
   return value === undefined || value === null ? current : String(value);
 }
 
-// Live application of one update to the open view; the same view comes back
-// when nothing changed.
-export function applyLive(view: LinkSessionView, update: Update, hints: HintLookup): LinkSessionView {
+// One live update applied to a working copy whose items array belongs to the
+// caller alone; false when it changed nothing.
+function liveStep(draft: LinkSessionView, update: Update, hints: HintLookup): boolean {
   const kind = updateKind(update);
+  const items = draft.items;
   const chunk = CHUNK_KINDS[kind];
   if (chunk) {
-    const items = appendText(view.items, chunk, contentText(update.content), () => nextItemId(chunk));
-    return items === view.items ? view : { ...view, items };
+    const text = contentText(update.content);
+    if (!text) return false;
+    pushText(items, chunk, text, () => nextItemId(chunk));
+    return true;
   }
   switch (kind) {
     case "tool_call":
     case "tool_call_update": {
-      if (!hasToolId(update)) return view;
+      if (!hasToolId(update)) return false;
       const id = asText(update.toolCallId);
-      const at = view.items.findIndex((item) => item.kind === "tool" && item.id === id);
-      const existing = at >= 0 ? (view.items[at] as ToolItem) : undefined;
-      const merged = mergeTool(update, existing, hints(id));
-      const items = view.items.slice();
+      const at = items.findIndex((item) => item.kind === "tool" && item.id === id);
+      const merged = mergeTool(update, at >= 0 ? (items[at] as ToolItem) : undefined, hints(id));
       if (at >= 0) items[at] = merged;
       else items.push(merged);
-      return { ...view, items };
+      return true;
     }
     case "plan": {
-      const old = view.items.find((item) => item.kind === "plan");
-      const items = old ? view.items.filter((item) => item !== old) : view.items.slice();
+      const at = items.findIndex((item) => item.kind === "plan");
+      const old = at >= 0 ? items.splice(at, 1)[0] : undefined;
       items.push({ kind: "plan", id: old?.id ?? nextItemId("plan"), entries: planEntries(update.entries) });
-      return { ...view, items };
+      return true;
     }
     case "session_info_update":
-      return typeof update.title === "string" && update.title ? { ...view, title: update.title } : view;
+      if (typeof update.title !== "string" || !update.title) return false;
+      draft.title = update.title;
+      return true;
     case "current_mode_update":
-      return { ...view, modeId: choiceId(update.currentModeId, view.modeId) };
+      draft.modeId = choiceId(update.currentModeId, draft.modeId);
+      return true;
     case "model_changed":
-      return { ...view, modelId: choiceId(update.model_id, view.modelId) };
+      draft.modelId = choiceId(update.model_id, draft.modelId);
+      return true;
     case "available_commands_update": {
       const list = Array.isArray(update.availableCommands) ? update.availableCommands : [];
-      const commands = list.map((c) => {
+      draft.commands = list.map((c) => {
         const command = isRecord(c) ? c : {};
         return { name: asText(command.name), description: asText(command.description) };
       });
-      return { ...view, commands };
+      return true;
     }
     case "turn_completed":
-      return view.running ? { ...view, running: false } : view;
+      if (!draft.running) return false;
+      draft.running = false;
+      return true;
     default:
-      return view;
+      return false;
   }
 }
+
+// Live application of a run of updates to the open view, with one copy of its
+// items for the whole run; the same view comes back when nothing changed.
+export function applyLiveAll(view: LinkSessionView, updates: readonly Update[], hints: HintLookup): LinkSessionView {
+  const draft = { ...view, items: view.items.slice() };
+  let changed = false;
+  for (const update of updates) if (liveStep(draft, update, hints)) changed = true;
+  return changed ? draft : view;
+}
+
+export const applyLive = (view: LinkSessionView, update: Update, hints: HintLookup): LinkSessionView =>
+  applyLiveAll(view, [update], hints);
 
 // The history a load replays, collected apart from the view. It belongs to one
 // load only, so it grows in place.
@@ -188,10 +215,7 @@ export function replayUpdate(rebuild: Rebuild, update: Update, hints: HintLookup
   const chunk = CHUNK_KINDS[kind];
   if (chunk) {
     const text = contentText(update.content);
-    if (!text) return;
-    const last = items[items.length - 1];
-    if (last && last.kind === chunk) items[items.length - 1] = { ...last, text: last.text + text };
-    else items.push({ kind: chunk, id: `h${items.length}`, text });
+    if (text) pushText(items, chunk, text, () => `h${items.length}`);
   } else if (kind === "tool_call" || kind === "tool_call_update") {
     if (!hasToolId(update)) return;
     const id = asText(update.toolCallId);

@@ -18,7 +18,7 @@ export interface SettingsPanelProps {
   modelChoice: boolean;
   saving: boolean;
   onSetModel: (modelId: string) => void;
-  initialSection?: string;
+  initialSection?: string | null;
   onClose: () => void;
   onSignOut: () => void;
   onOpenBot?: (botId: string) => void;

@@ -1,7 +1,8 @@
 // Toasts: the toast window at the top right of the monitor under the pointer, or a system
 // notification when it cannot be used; the agent a toast names is remembered either way.
-#include "../lib/commands.hpp"
-#include "../lib/states.hpp"
+#include "toast_window.hpp"
+
+#include "lib/shell/states.hpp"
 #include "placement.hpp"
 #include "toast_payload.hpp"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/setup.hpp"
-#include "lib/states.hpp"
+#include "lib/shell/states.hpp"
 #include "support/shell_fixture.hpp"
 #include "surfaces_fixture.hpp"
 

@@ -6,8 +6,8 @@
 #include "framework/fake/fake_app.hpp"
 #include "framework/single_instance.hpp"
 #include "lib/engine/agent_state.hpp"
+#include "lib/shell/states.hpp"
 #include "lib/startup.hpp"
-#include "lib/states.hpp"
 #include "panel/panel_state.hpp"
 #include "tray/tray_state.hpp"
 

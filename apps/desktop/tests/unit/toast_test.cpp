@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "lib/commands.hpp"
-#include "lib/states.hpp"
+#include "lib/shell/states.hpp"
 #include "panel/toast_payload.hpp"
+#include "panel/toast_window.hpp"
 #include "support/poison.hpp"
 #include "surfaces_fixture.hpp"
 

@@ -1,4 +1,4 @@
-/** The models, plan and spending of the demo account, and a CLI sign-in waiting for approval. */
+/** The models, plan and spending of the demo account. */
 
 export function seedModels() {
   return [
@@ -14,8 +14,4 @@ export function seedUsage() {
     budget: { spentDayMicros: 1284000, spentMonthMicros: 28400000, inFlight: 0 },
     plan: { id: 'equipa', name: 'Equipa', limits: { dailyMicros: 2000000, monthlyMicros: 40000000 } },
   };
-}
-
-export function seedDeviceCodes() {
-  return new Map([['KLV4-7Q2M', { status: 'pending' }]]);
 }

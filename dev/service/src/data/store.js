@@ -1,6 +1,6 @@
 import { HttpError } from '../http/send.js';
 import { randomToken } from '../secrets.js';
-import { seedModels, seedUsage, seedDeviceCodes } from './seedCatalog.js';
+import { seedModels, seedUsage } from './seedCatalog.js';
 import { seedApprovals, seedTasks, seedSignals, seedHandoffs, seedMemory } from './seedOperations.js';
 import { seedAccount, seedBots, seedActivity, seedMessages, SEED_FILES } from './seedTeam.js';
 
@@ -31,7 +31,8 @@ export function createStore({ demoPassword }) {
         memory: seedMemory(now),
         models: seedModels(),
         usage: seedUsage(),
-        deviceCodes: seedDeviceCodes(),
+        // user code → a pending or approved sign-in of `kalvo login` (routes/device.js)
+        deviceCodes: new Map(),
         counter: 0,
       });
     },
@@ -65,7 +66,7 @@ export function createStore({ demoPassword }) {
       return store.messages.filter((m) => m.bot_id === botId).slice(-limit);
     },
 
-    addMessage(botId, role, content, { steps = [], attachments = [] } = {}) {
+    addMessage(botId, role, content, { steps = [], attachments = [], reasoning = null } = {}) {
       const message = {
         id: store.nextId('m'),
         bot_id: botId,
@@ -74,6 +75,7 @@ export function createStore({ demoPassword }) {
         created_at: nowSeconds(),
         steps: JSON.stringify(steps),
         attachments: JSON.stringify(attachments),
+        reasoning,
       };
       store.messages.push(message);
       return message;

@@ -79,7 +79,7 @@ export function createLinkHub({ settings = readLinkSettings(), store, requestLog
   return {
     devices: (userId) => [...account(userId).machines.values()].map((m) => m.record()),
     issueTicket: (userId) => tickets.issue(userId),
-    mintCredential: () => credentials.mint(store.user.id),
+    mintCredential: (userId = store.user.id) => credentials.mint(userId),
     /** The demo account's machine by id, or null. */
     demoMachine: (id) => account(store.user.id).machines.get(id) ?? null,
 

@@ -1,0 +1,1 @@
+export type { Device as LinkDevice } from "../src/link/linkDevice";

@@ -1,0 +1,31 @@
+import type { Approval } from "../../lib/types";
+
+interface Props {
+  approvals: Approval[];
+  onDecide: (id: string, decision: "approve" | "reject") => void;
+}
+
+const small = "!h-7 !rounded-lg !px-2.5 !text-[12px]";
+
+// The approvals that wait for the user, decided right here.
+export function QuickApprovals({ approvals, onDecide }: Props) {
+  if (approvals.length === 0) return null;
+  return (
+    <div className="px-4 pb-3">
+      <p className="zel-caption mb-1">À tua espera</p>
+      {approvals.map((a) => (
+        <div key={a.id} className="flex items-center gap-2 py-1">
+          <p className="min-w-0 flex-1 truncate text-[12.5px] text-soft">
+            <b className="font-semibold text-fg">{a.requested_by_name || "Um Zel"}</b> {a.reason}
+          </p>
+          <button type="button" className={`zel-btn-quiet ${small} hover:!text-danger`} onClick={() => onDecide(a.id, "reject")}>
+            Recusar
+          </button>
+          <button type="button" className={`zel-btn-primary ${small}`} onClick={() => onDecide(a.id, "approve")}>
+            Aprovar
+          </button>
+        </div>
+      ))}
+    </div>
+  );
+}

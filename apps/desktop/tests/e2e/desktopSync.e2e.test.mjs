@@ -1,0 +1,183 @@
+// The main window's desktop sync in the real shell, against the stand-in service: the tray's
+// state and tooltip follow the team, new approvals reach the toast window only while the user
+// looks elsewhere, and an approve from the tray is decided without showing the main window.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { startApp } from './app.mjs';
+import { geometry, startDesktop, waitFor, windowOfWidth } from './desktop.mjs';
+import { DEMO, startStandIn } from './service.mjs';
+import { sniItem } from './tray.mjs';
+
+// The close button's request, as a window manager passes it on: WM_DELETE_WINDOW.
+const CLOSE = `
+import ctypes, sys
+x = ctypes.CDLL('libX11.so.6')
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int), ('display', ctypes.c_void_p),
+                ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong), ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [('xclient', ClientMessage), ('pad', ctypes.c_long * 24)]
+d = x.XOpenDisplay(None)
+win = int(sys.argv[1], 0)
+ev = Event()
+ev.xclient.type = 33
+ev.xclient.window = win
+ev.xclient.message_type = x.XInternAtom(d, b'WM_PROTOCOLS', 0)
+ev.xclient.format = 32
+ev.xclient.data[0] = x.XInternAtom(d, b'WM_DELETE_WINDOW', 0)
+x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
+x.XFlush(d)
+`;
+
+// The tooltip's summary of a state, as the shell words it.
+function summaryOf(state) {
+  const working = state.team.filter((m) => m.state === 'working' || m.state === 'thinking' || m.background > 0).length;
+  const waiting = Math.max(state.approvals.length, state.attention);
+  const parts = [];
+  if (working > 0) parts.push(`${working} a trabalhar`);
+  if (waiting > 0) parts.push(`${waiting} à tua espera`);
+  return parts.join(' · ') || 'Tudo calmo';
+}
+
+describe('the desktop sync of the main window', () => {
+  let service;
+  let desktop;
+  let app;
+  let item;
+  let mainWindow;
+
+  const trayState = async () => {
+    const { ok } = await app.invoke('main', 'tray_state');
+    return typeof ok === 'string' ? JSON.parse(ok) : ok;
+  };
+  const tooltip = async () => /'([^']*)', ''\)>,\)$/.exec(await item.prop('ToolTip'))?.[1];
+  const toasts = async () => {
+    await app.in('toast');
+    return app.session.execute('return window.__toasts');
+  };
+  const mainShown = async () => (await geometry(desktop, mainWindow)).mapped;
+  const hideMain = async () => {
+    await desktop.x('python3', ['-c', CLOSE, mainWindow]);
+    await waitFor('the main window to hide', async () => !(await mainShown()));
+  };
+  const showMain = async () => {
+    await app.invoke('main', 'tray_action', { id: 'open' });
+    await waitFor('the main page to have the focus', () => app.session.execute('return document.visibilityState === "visible" && document.hasFocus()'));
+  };
+  const listed = (id) => waitFor(`approval ${id} in the tray`, async () => (await trayState()).approvals.some((a) => a.id === id));
+
+  before(async () => {
+    service = await startStandIn();
+    desktop = await startDesktop({ name: 'desktop-sync', tray: 'xfce4-panel' });
+    app = await startApp(desktop);
+    await app.windows();
+    item = await sniItem(desktop);
+    mainWindow = await waitFor('the main window', () => windowOfWidth(desktop, 1440));
+
+    await app.in('toast');
+    await app.session.executeAsync(
+      `const done = arguments[0];
+       window.__toasts = [];
+       window.__KALVO__.listen('kalvo-toast', (e) => window.__toasts.push(e.payload)).then(() => done(true));`,
+    );
+    await app.in('main');
+    await waitFor('the sign-in form', () => app.session.execute('return !!document.querySelector("input[type=email]")'));
+    await app.session.execute(
+      `const [email, password] = arguments;
+       const set = (el, value) => {
+         Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
+         el.dispatchEvent(new Event('input', { bubbles: true }));
+       };
+       set(document.querySelector('input[type=email]'), email);
+       set(document.querySelector('input[type=password]'), password);
+       document.querySelector('button[type=submit]').click();`,
+      [DEMO.email, DEMO.password],
+    );
+  });
+  after(async () => {
+    await app?.stop();
+    await desktop?.stop();
+    await service?.close();
+  });
+
+  test('after sign-in the tray holds the team and the pending approvals, and the tooltip reads their summary', async () => {
+    const { bots } = await service.get('/bots');
+    const pending = (await service.get('/os/approvals')).approvals.filter((a) => a.status === 'pending');
+    const state = await waitFor('the team in the tray', async () => {
+      const s = await trayState();
+      return s.team.length === bots.length && s.approvals.length === pending.length && s;
+    });
+    assert.deepEqual(state.team.map((m) => [m.id, m.name, m.color, m.status]), bots.map((b) => [b.id, b.name, b.color, b.status]));
+    assert.equal(state.team.find((m) => m.id === 'b_marta').state, 'paused');
+    assert.deepEqual(state.approvals.map((a) => a.id), pending.map((a) => a.id));
+    const question = state.approvals.find((a) => a.id === 'ap_conta');
+    assert.deepEqual(question, { id: 'ap_conta', title: 'Tomás: Que conta devo usar para receber os pagamentos MB WAY?', question: true });
+    assert.equal(pending.length, 4);
+    await waitFor('the tooltip', async () => (await tooltip()) === `Kalvo — ${summaryOf(state)}`);
+    assert.match(await tooltip(), /4 à tua espera$/);
+  });
+
+  test('a new approval while the main window is hidden reaches the toast window with its payload', async () => {
+    await hideMain();
+    const before = (await toasts()).length;
+    const { approval } = await service.control('approval', { bot_id: 'b_rita', title: 'Publicar o catálogo de **inverno**' });
+    const toast = await waitFor('the toast', async () => (await toasts())[before]);
+    assert.match(toast.id, /^\d+$/);
+    assert.deepEqual(
+      { ...toast, id: '' },
+      {
+        approvalId: approval.id,
+        body: 'Publicar o catálogo de inverno',
+        botId: 'b_rita',
+        color: '#4f8dff',
+        id: '',
+        kind: 'approval',
+        seed: 'b_rita',
+        title: 'Rita pede aprovação',
+      },
+    );
+    await listed(approval.id);
+  });
+
+  test('a new approval while the main window has the focus raises no toast', async () => {
+    await showMain();
+    const before = (await toasts()).length;
+    const { approval } = await service.control('approval', { bot_id: 'b_ines', question: 'Que fotografia uso na capa?' });
+    await listed(approval.id);
+    await sleep(500);
+    assert.equal((await toasts()).length, before);
+    // It is known now: hiding the window later does not toast it late, only what is new.
+    await hideMain();
+    const { approval: next } = await service.control('approval', { bot_id: 'b_rita', title: 'Rever os preços' });
+    await waitFor('the next toast', async () => (await toasts()).some((t) => t.approvalId === next.id));
+    assert.deepEqual((await toasts()).slice(before).map((t) => t.approvalId), [next.id]);
+  });
+
+  test('approve:<id> from the tray decides in the service without showing the main window', async () => {
+    if (await mainShown()) await hideMain();
+    const { approval } = await service.control('approval', { bot_id: 'b_duarte', title: 'Pagar a fatura da luz' });
+    await listed(approval.id);
+    await app.invoke('tray', 'tray_action', { id: `approve:${approval.id}` });
+    await waitFor('the decision in the service', async () => {
+      const found = (await service.get('/os/approvals')).approvals.find((a) => a.id === approval.id);
+      return found.status === 'approved';
+    });
+    await waitFor('the approval to leave the tray', async () => !(await trayState()).approvals.some((a) => a.id === approval.id));
+    assert.equal(await mainShown(), false);
+  });
+
+  test('an agent the shell cannot read is refused as a whole: the tray keeps the last state it accepted', async () => {
+    const kept = await trayState();
+    const bad = { ...kept, team: [...kept.team, { id: 'b_x', name: 'Sem cor', state: 'idle', unread: 0, background: 0, color: null, status: null }] };
+    const answer = await app.invoke('main', 'desktop_state', { state: bad });
+    assert.match(answer.err, /invalid type: null, expected a string/);
+    assert.deepEqual(await trayState(), kept);
+  });
+});

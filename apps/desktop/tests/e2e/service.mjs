@@ -1,0 +1,31 @@
+// The stand-in service in this process, on the address the embedded client calls, with the
+// client's calls and the control API the tests use to make things happen.
+import path from 'node:path';
+
+import { startService } from '../../../../dev/service/src/service.js';
+import { repoRoot } from './desktop.mjs';
+
+export const API = 'http://127.0.0.1:8787';
+export const DEMO = { email: 'ana@kalvo.test', password: 'kalvo-demo' };
+
+export async function startStandIn() {
+  const service = await startService(
+    { host: '127.0.0.1', apiPort: 8787, webPort: 0, webDist: path.join(repoRoot, 'apps/companion/dist'), demoPassword: DEMO.password, streamDelayMs: 5 },
+    { log: () => {} },
+  );
+  const call = async (method, urlPath, body, token) => {
+    const headers = { 'content-type': 'application/json' };
+    if (token) headers.authorization = `Bearer ${token}`;
+    const res = await fetch(`${API}${urlPath}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+    const text = await res.text();
+    if (!res.ok) throw new Error(`${method} ${urlPath}: ${res.status} ${text}`);
+    return text ? JSON.parse(text) : null;
+  };
+  const { token } = await call('POST', '/auth/login', DEMO);
+  return {
+    // A signed-in caller of its own, apart from the app's session.
+    get: (urlPath) => call('GET', urlPath, undefined, token),
+    control: (name, body = {}) => call('POST', `/__control/${name}`, body),
+    close: () => service.close(),
+  };
+}
