@@ -1,6 +1,6 @@
 #include "held_events.hpp"
 
-namespace kalvo::fw::gtk {
+namespace kalvo::fw {
 
 unsigned HeldEvents::start(const std::string& label) {
   std::lock_guard lock(mutex_);
@@ -78,4 +78,4 @@ void HeldEvents::let_go(Emission& emission, Release& release) {
     release.push_back(emission.hooks_.lost);
 }
 
-}  // namespace kalvo::fw::gtk
+}  // namespace kalvo::fw

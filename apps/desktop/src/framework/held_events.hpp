@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "../app.hpp"
+#include "app.hpp"
 
-namespace kalvo::fw::gtk {
+namespace kalvo::fw {
 
 class HeldEvents {
  public:
@@ -73,4 +73,4 @@ class HeldEvents {
   std::map<std::string, Slot> slots_;
 };
 
-}  // namespace kalvo::fw::gtk
+}  // namespace kalvo::fw
