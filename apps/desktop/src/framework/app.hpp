@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "event_name.hpp"
 #include "facilities.hpp"
 #include "geometry.hpp"
 #include "invocation.hpp"
@@ -59,8 +60,8 @@ class App : public Facilities {
   virtual std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) = 0;
 
   // Events to pages; sent only to windows whose pages listen to the event.
-  virtual Status emit(const std::string& event, const Json& payload) = 0;
-  virtual Status emit_to(const std::string& label, const std::string& event, const Json& payload) = 0;
+  virtual Status emit(const EventName& event, const Json& payload) = 0;
+  virtual Status emit_to(const std::string& label, const EventName& event, const Json& payload) = 0;
 
   // Runs on the event loop's thread, in order. Inline when already there.
   virtual void run_on_main(std::function<void()> task) = 0;

@@ -131,7 +131,7 @@ TEST(Router, FrameworkCommandsAreCheckedBeforeTheyRun) {
     call.responder.resolve(nullptr);
     return true;
   };
-  auto route = [&](const std::string& name, fw::Payload args, const std::string& label = "main") {
+  auto route = [&](const std::string& name, Json args, const std::string& label = "main") {
     Answer answer;
     fw::Invocation call = page_call(name, std::move(args), label, answer);
     fw::AppHandle handle = app;

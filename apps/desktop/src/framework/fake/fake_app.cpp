@@ -100,16 +100,16 @@ std::variant<std::shared_ptr<Window>, std::string> FakeApp::create_window(const 
   return window(def.label);
 }
 
-Status FakeApp::emit(const std::string& event, const Json& payload) {
+Status FakeApp::emit(const EventName& event, const Json& payload) {
   if (!emit_failure.empty()) return Error{emit_failure};
   std::lock_guard lock(*mutex_);
-  events_.push_back({"", event, payload});
+  events_.push_back({"", event.text(), payload});
   return ok();
 }
-Status FakeApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
+Status FakeApp::emit_to(const std::string& label, const EventName& event, const Json& payload) {
   if (!emit_failure.empty()) return Error{emit_failure};
   std::lock_guard lock(*mutex_);
-  events_.push_back({label, event, payload});
+  events_.push_back({label, event.text(), payload});
   return ok();
 }
 

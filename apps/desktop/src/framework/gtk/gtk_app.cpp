@@ -227,7 +227,7 @@ void GtkApp::load_deferred_pages() {
       [](gpointer data) { delete static_cast<std::weak_ptr<GtkApp>*>(data); });
 }
 
-Status GtkApp::emit(const std::string& event, const Json& payload) {
+Status GtkApp::emit(const EventName& event, const Json& payload) {
   std::vector<std::string> labels;
   {
     std::lock_guard lock(windows_mutex_);
@@ -235,12 +235,12 @@ Status GtkApp::emit(const std::string& event, const Json& payload) {
       if (window->alive()) labels.push_back(label);
   }
   for (const auto& label : labels)
-    if (subscriptions_.listens(label, event)) events_.enqueue(label, event, payload);
+    if (subscriptions_.listens(label, event.text())) events_.enqueue(label, event.text(), payload);
   return ok();
 }
 
-Status GtkApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
-  if (find(label) && subscriptions_.listens(label, event)) events_.enqueue(label, event, payload);
+Status GtkApp::emit_to(const std::string& label, const EventName& event, const Json& payload) {
+  if (find(label) && subscriptions_.listens(label, event.text())) events_.enqueue(label, event.text(), payload);
   return ok();
 }
 
