@@ -1,4 +1,5 @@
 import type { HostEvent, KalvoHost } from "../src/desktop/hostTypes";
+import type { ShellEventName } from "../src/desktop/shellEvents";
 
 // A host object that records calls, answers from a table, and lets a test
 // decide when a subscription is confirmed.
@@ -16,7 +17,7 @@ export class FakeHost implements KalvoHost {
     return answer.ok;
   }
 
-  listen(event: string, callback: (e: HostEvent) => void): Promise<() => void> {
+  listen(event: ShellEventName, callback: (e: HostEvent) => void): Promise<() => void> {
     return new Promise((resolve) => {
       const confirm = () => {
         let set = this.subscriptions.get(event);
@@ -35,7 +36,7 @@ export class FakeHost implements KalvoHost {
     pending.forEach((confirm) => confirm());
   }
 
-  emit(event: string, payload: unknown): void {
+  emit(event: ShellEventName, payload: unknown): void {
     this.subscriptions.get(event)?.forEach((cb) => cb({ event, payload }));
   }
 

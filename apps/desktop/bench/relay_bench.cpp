@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "framework/fake/fake_app.hpp"
+#include "generated/shell_events.hpp"
 #include "lib/engine/agent_commands.hpp"
 #include "lib/engine/agent_state.hpp"
 #include "lib/engine/sigpipe.hpp"
@@ -52,8 +53,8 @@ const Data& data() {
 class CountingApp : public fw::fake::FakeApp {
  public:
   using FakeApp::emit;
-  fw::Status emit(const std::string& event, const Json&, fw::HeldEventHooks) override {
-    if (event == "kalvo-agent-line") {
+  fw::Status emit(const fw::EventName& event, const Json&, fw::HeldEventHooks) override {
+    if (event.text() == events::kAgentLine.text()) {
       ++lines;
       return fw::ok();
     }

@@ -1,6 +1,7 @@
 // The one module through which pages talk to the desktop shell. Outside the
 // desktop every wrapper does nothing and every listener is a no-op.
 import type { KalvoHost } from "./hostTypes";
+import { ShellEvent, type ShellEventName } from "./shellEvents";
 
 export interface TeamMember {
   id: string;
@@ -154,7 +155,7 @@ export function openExternal(url: string): void {
 
 // Returns at once a stop function that also works before the host has
 // confirmed the subscription: the subscription is then removed on arrival.
-export function listenDesktop<T = unknown>(event: string, handler: (payload: T) => void): () => void {
+export function listenDesktop<T = unknown>(event: ShellEventName, handler: (payload: T) => void): () => void {
   const host = desktopHost();
   if (!host) return () => undefined;
   let stop: (() => void) | null = null;
@@ -177,20 +178,23 @@ export function listenDesktop<T = unknown>(event: string, handler: (payload: T) 
 // A listener whose promise resolves with its stop function once the shell has
 // recorded the subscription, for callers that must not miss an event sent
 // right after they act; it rejects when the subscription fails.
-export async function listenDesktopConfirmed<T = unknown>(event: string, handler: (payload: T) => void): Promise<() => void> {
+export async function listenDesktopConfirmed<T = unknown>(
+  event: ShellEventName,
+  handler: (payload: T) => void,
+): Promise<() => void> {
   const host = desktopHost();
   if (!host) throw new Error(OUTSIDE_DESKTOP);
   return host.listen(event, (e) => handler(e.payload as T));
 }
 
-export const onWindowVisible = (handler: (visible: boolean) => void) => listenDesktop<boolean>("kalvo-window-visible", handler);
+export const onWindowVisible = (handler: (visible: boolean) => void) => listenDesktop<boolean>(ShellEvent.windowVisible, handler);
 export const onTrayAction = (handler: (event: TrayActionEvent) => void) =>
-  listenDesktop<TrayActionEvent>("kalvo-tray-action", handler);
-export const onUpdate = (handler: (info: UpdateInfo) => void) => listenDesktop<UpdateInfo>("kalvo-update", handler);
-export const onTrayShow = (handler: () => void) => listenDesktop("kalvo-tray-show", () => handler());
-export const onToast = (handler: (toast: ToastPayload) => void) => listenDesktop<ToastPayload>("kalvo-toast", handler);
-export const onQuickSay = (handler: (text: string) => void) => listenDesktop<string>("kalvo-quick-say", handler);
-export const onQuickShow = (handler: () => void) => listenDesktop("kalvo-quick-show", () => handler());
+  listenDesktop<TrayActionEvent>(ShellEvent.trayAction, handler);
+export const onUpdate = (handler: (info: UpdateInfo) => void) => listenDesktop<UpdateInfo>(ShellEvent.update, handler);
+export const onTrayShow = (handler: () => void) => listenDesktop(ShellEvent.trayShow, () => handler());
+export const onToast = (handler: (toast: ToastPayload) => void) => listenDesktop<ToastPayload>(ShellEvent.toast, handler);
+export const onQuickSay = (handler: (text: string) => void) => listenDesktop<string>(ShellEvent.quickSay, handler);
+export const onQuickShow = (handler: () => void) => listenDesktop(ShellEvent.quickShow, () => handler());
 
 // ---- hardening of the desktop windows
 

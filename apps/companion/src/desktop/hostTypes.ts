@@ -1,8 +1,9 @@
 // The host object the desktop shell injects into its own pages as
 // `window.__KALVO__`. Its absence marks an ordinary browser.
+import type { ShellEventName } from "./shellEvents";
 
 export interface HostEvent<T = unknown> {
-  event: string;
+  event: ShellEventName;
   payload: T;
 }
 
@@ -13,7 +14,7 @@ export interface KalvoHost {
   // rejects with one plain text.
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
   // Resolves with the stop function once the shell has recorded the subscription.
-  listen(event: string, callback: (event: HostEvent) => void): Promise<HostUnlisten>;
+  listen(event: ShellEventName, callback: (event: HostEvent) => void): Promise<HostUnlisten>;
 }
 
 declare global {

@@ -1,11 +1,12 @@
 // The local Link machine: the engine the shell runs, reached through the
 // desktop commands and events instead of the hub.
 import { OUTSIDE_DESKTOP, desktopHost, invokeDesktop, listenDesktopConfirmed } from "../desktop/desktopBridge";
+import { ShellEvent } from "../desktop/shellEvents";
 import type { EngineHealth } from "./linkDevice";
 import type { LinkChannel, LinkTransport } from "./linkConnection";
 
-export const AGENT_LINE = "kalvo-agent-line";
-export const AGENT_EXIT = "kalvo-agent-exit";
+export const AGENT_LINE = ShellEvent.agentLine;
+export const AGENT_EXIT = ShellEvent.agentExit;
 
 export function getEngineHealth(): Promise<EngineHealth> {
   if (!desktopHost()) return Promise.resolve({ available: false, version: null, path: "" });

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "event_name.hpp"
 #include "facilities.hpp"
 #include "geometry.hpp"
 #include "invocation.hpp"
@@ -67,9 +68,9 @@ class App : public Facilities {
   // Events to pages; sent only to windows whose pages listen to the event. A page that has not
   // yet confirmed its first listener holds the events sent meanwhile and, once it listens,
   // takes in order those it listens to. Fails when no window listens or holds.
-  Status emit(const std::string& event, const Json& payload) { return emit(event, payload, {}); }
-  virtual Status emit(const std::string& event, const Json& payload, HeldEventHooks hooks) = 0;
-  virtual Status emit_to(const std::string& label, const std::string& event, const Json& payload) = 0;
+  Status emit(const EventName& event, const Json& payload) { return emit(event, payload, {}); }
+  virtual Status emit(const EventName& event, const Json& payload, HeldEventHooks hooks) = 0;
+  virtual Status emit_to(const std::string& label, const EventName& event, const Json& payload) = 0;
 
   // Runs on the event loop's thread, in order. Inline when already there.
   virtual void run_on_main(std::function<void()> task) = 0;

@@ -54,13 +54,14 @@ const std::map<std::string, FrameworkCommand, std::less<>>& framework_commands()
                              arg::text("event"))},
       {"event|emit", with_args(
                          [](Env& env, Invocation& call, const std::string& event, const std::optional<Json>& payload) {
-                           call.responder.settle(env.app->emit(event, payload.value_or(Json())));
+                           call.responder.settle(env.app->emit(EventName(event), payload.value_or(Json())));
                          },
                          arg::text("event"), arg::optional_json("payload"))},
       {"event|emit_to", with_args(
                             [](Env& env, Invocation& call, const std::string& target, const std::string& event,
                                const std::optional<Json>& payload) {
-                              call.responder.settle(env.app->emit_to(target, event, payload.value_or(Json())));
+                              call.responder.settle(
+                                  env.app->emit_to(target, EventName(event), payload.value_or(Json())));
                             },
                             arg::text("target"), arg::text("event"), arg::optional_json("payload"))},
       {"opener|open_url", with_args(

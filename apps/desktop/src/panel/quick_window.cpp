@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "generated/shell_events.hpp"
 #include "lib/shell/error_line.hpp"
 #include "placement.hpp"
 #include "tray_panel.hpp"
@@ -36,7 +37,7 @@ void show_quick_window(const fw::AppHandle& app) {
   (void)quick->center();
   (void)quick->show();
   (void)quick->set_focus();
-  (void)app->emit("kalvo-quick-show", nullptr);
+  (void)app->emit(events::kQuickShow, nullptr);
 }
 
 void hide_quick_window(const fw::AppHandle& app) {
@@ -45,7 +46,7 @@ void hide_quick_window(const fw::AppHandle& app) {
 
 void deliver_quick_say(const fw::AppHandle& app, const std::string& text) {
   std::this_thread::sleep_for(kDeliveryDelay);  // resumes after interruptions
-  (void)app->emit_to("quick", "kalvo-quick-say", text);
+  (void)app->emit_to("quick", events::kQuickSay, text);
 }
 
 void on_quick_shortcut(const AppHandle& app, fw::ShortcutState state) {

@@ -2,6 +2,7 @@
 // notification when it cannot be used; the agent a toast names is remembered either way.
 #include "toast_window.hpp"
 
+#include "generated/shell_events.hpp"
 #include "lib/shell/states.hpp"
 #include "placement.hpp"
 #include "toast_payload.hpp"
@@ -39,7 +40,7 @@ bool show_in_window(const fw::AppHandle& app, const Json& payload, fw::HeldEvent
   if (auto monitor = monitor_under_pointer(app))
     (void)toast->set_position(toast_position(*monitor, toast->scale_factor().value_or(1.0)));
   (void)toast->show();  // never focused
-  return app->emit("kalvo-toast", payload, std::move(hooks)).ok();
+  return app->emit(events::kToast, payload, std::move(hooks)).ok();
 }
 
 void remember_agent(const fw::AppHandle& app, const std::string& bot_id) {

@@ -2,6 +2,7 @@
 // hidden by its page.
 #include "tray_panel.hpp"
 
+#include "generated/shell_events.hpp"
 #include "panel_state.hpp"
 #include "placement.hpp"
 
@@ -41,7 +42,7 @@ void handle_tray_icon_event(bool panel_ok, const fw::AppHandle& app, const fw::T
   (void)panel->set_position(at);
   (void)panel->show();
   (void)panel->set_focus();
-  (void)app->emit("kalvo-tray-show", nullptr);
+  (void)app->emit(events::kTrayShow, nullptr);
 }
 
 void hide_tray_panel(const AppHandle& app) {

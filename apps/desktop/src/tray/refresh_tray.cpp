@@ -1,6 +1,7 @@
 #include "refresh_tray.hpp"
 
 #include "draw_badge.hpp"
+#include "generated/shell_events.hpp"
 #include "lib/shell/quick_shortcut.hpp"
 #include "tray_menu_model.hpp"
 #include "tray_state.hpp"
@@ -22,7 +23,7 @@ void refresh_tray(const fw::AppHandle& app, DesktopState state, bool autostart) 
     (void)tray.icon->set_image(image);
   }
   (void)tray.icon->set_tooltip(tray_title(state));
-  (void)app->emit_to("tray", "kalvo-tray-state", desktop_state_value(state));
+  (void)app->emit_to("tray", events::kTrayState, desktop_state_value(state));
   (void)tray.icon->set_menu(build_tray_menu_model(state, autostart, kQuickShortcutLabel));
 
   tray.last_state = std::move(state);

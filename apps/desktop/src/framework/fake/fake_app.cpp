@@ -103,10 +103,10 @@ std::variant<std::shared_ptr<Window>, std::string> FakeApp::create_window(const 
   return window(def.label);
 }
 
-Status FakeApp::emit(const std::string& event, const Json& payload, HeldEventHooks hooks) {
+Status FakeApp::emit(const EventName& event, const Json& payload, HeldEventHooks hooks) {
   if (!emit_failure.empty()) return Error{emit_failure};
   std::lock_guard lock(*mutex_);
-  events_.push_back({"", event, payload});
+  events_.push_back({"", event.text(), payload});
   if (pages_starting) held_.push_back(std::move(hooks));
   return ok();
 }
@@ -120,10 +120,10 @@ void FakeApp::release_held(bool taken) {
   for (const auto& hooks : held)
     if (const auto& hook = taken ? hooks.delivered : hooks.lost) hook();
 }
-Status FakeApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
+Status FakeApp::emit_to(const std::string& label, const EventName& event, const Json& payload) {
   if (!emit_failure.empty()) return Error{emit_failure};
   std::lock_guard lock(*mutex_);
-  events_.push_back({label, event, payload});
+  events_.push_back({label, event.text(), payload});
   return ok();
 }
 

@@ -89,8 +89,8 @@ class FakeApp : public App {
   std::shared_ptr<Window> window(const std::string& label) override;
   std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) override;
   using App::emit;
-  Status emit(const std::string& event, const Json& payload, HeldEventHooks hooks) override;
-  Status emit_to(const std::string& label, const std::string& event, const Json& payload) override;
+  Status emit(const EventName& event, const Json& payload, HeldEventHooks hooks) override;
+  Status emit_to(const std::string& label, const EventName& event, const Json& payload) override;
   void run_on_main(std::function<void()> task) override { task(); }
   bool on_main_thread() const override { return true; }
   void spawn(std::function<void()> task) override { task(); }

@@ -242,7 +242,8 @@ void GtkApp::load_deferred_pages() {
       [](gpointer data) { delete static_cast<std::weak_ptr<GtkApp>*>(data); });
 }
 
-Status GtkApp::emit(const std::string& event, const Json& payload, HeldEventHooks hooks) {
+Status GtkApp::emit(const EventName& event_name, const Json& payload, HeldEventHooks hooks) {
+  const std::string& event = event_name.text();
   std::vector<std::string> labels;
   {
     std::lock_guard lock(windows_mutex_);
@@ -266,7 +267,8 @@ Status GtkApp::emit(const std::string& event, const Json& payload, HeldEventHook
   return reached ? ok() : Status(Error{kNobodyListens + event});
 }
 
-Status GtkApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
+Status GtkApp::emit_to(const std::string& label, const EventName& event_name, const Json& payload) {
+  const std::string& event = event_name.text();
   if (!find(label)) return Error{kNobodyListens + event};
   auto emission = std::make_shared<HeldEvents::Emission>(HeldEventHooks{});
   HeldEvents::Release release;

@@ -33,8 +33,8 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   std::shared_ptr<Window> window(const std::string& label) override;
   std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) override;
   using App::emit;
-  Status emit(const std::string& event, const Json& payload, HeldEventHooks hooks) override;
-  Status emit_to(const std::string& label, const std::string& event, const Json& payload) override;
+  Status emit(const EventName& event, const Json& payload, HeldEventHooks hooks) override;
+  Status emit_to(const std::string& label, const EventName& event, const Json& payload) override;
   void run_on_main(std::function<void()> task) override;
   bool on_main_thread() const override { return dispatch_->on_main(); }
   void spawn(std::function<void()> task) override;

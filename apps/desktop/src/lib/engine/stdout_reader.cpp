@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "agent_state.hpp"
+#include "generated/shell_events.hpp"
 #include "line_rules.hpp"
 
 namespace kalvo {
@@ -25,7 +26,7 @@ bool relay_lines(const fw::AppHandle& app, int fd) {
   std::string pending;  // a line still waiting for its line feed
   const auto handle = [&app](std::string_view raw) {
     RelayStep step = relay_step(raw);
-    if (step.kind == RelayStep::Kind::Relay) (void)app->emit("kalvo-agent-line", Json(std::string(step.text)));
+    if (step.kind == RelayStep::Kind::Relay) (void)app->emit(events::kAgentLine, Json(std::string(step.text)));
     return step.kind != RelayStep::Kind::End;
   };
   for (;;) {
@@ -69,7 +70,7 @@ void agent_stdout_reader(const fw::AppHandle& app, UniqueFd output, uint64_t eng
       record->process.kill_and_wait();
     if (auto exit_code = record->process.exit_code()) code = *exit_code;
   }
-  (void)app->emit("kalvo-agent-exit", code);
+  (void)app->emit(events::kAgentExit, code);
 }
 
 }  // namespace kalvo

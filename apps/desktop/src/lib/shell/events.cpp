@@ -1,4 +1,5 @@
 #include "events.hpp"
+#include "generated/shell_events.hpp"
 
 namespace kalvo {
 
@@ -6,9 +7,9 @@ fw::Status emit_tray_action(const fw::AppHandle& app, const std::string& action,
   Json payload;
   payload["action"] = action;
   payload["id"] = id;
-  return app->emit("kalvo-tray-action", payload);
+  return app->emit(events::kTrayAction, payload);
 }
 
-fw::Status emit_window_hidden(const fw::AppHandle& app) { return app->emit("kalvo-window-visible", false); }
+fw::Status emit_window_hidden(const fw::AppHandle& app) { return app->emit(events::kWindowVisible, false); }
 
 }  // namespace kalvo

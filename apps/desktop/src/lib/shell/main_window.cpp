@@ -1,4 +1,5 @@
 #include "main_window.hpp"
+#include "generated/shell_events.hpp"
 
 namespace kalvo {
 
@@ -8,7 +9,7 @@ void show_main_window(const fw::AppHandle& app) {
   (void)main->unminimize();
   (void)main->show();
   (void)main->set_focus();
-  (void)app->emit("kalvo-window-visible", true);
+  (void)app->emit(events::kWindowVisible, true);
 }
 
 }  // namespace kalvo
