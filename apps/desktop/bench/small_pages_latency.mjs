@@ -74,16 +74,17 @@ try {
     const t0 = Date.now();
     await x('mousemove', ...iconAt, 'click', '1');
     const t1 = await nextMark('tray', n);
-    await x('key', 'Escape');
+    await app.invoke('tray', 'panel_hide');
     await shownState(win.tray, false);
     return t1 - t0;
   }
   async function quickOnce() {
     const n = await marksOf('quick');
+    await x('mousemove', '640', '400'); // without a window manager the keys go where the pointer is
     const t0 = Date.now();
     await x('key', '--clearmodifiers', 'alt+space');
     const t1 = await nextMark('quick', n);
-    await x('key', 'Escape');
+    await app.invoke('quick', 'quick_hide');
     await shownState(win.quick, false);
     return t1 - t0;
   }
