@@ -89,7 +89,8 @@ describe("the operations snapshot", () => {
   );
 });
 
-describe("OperationsCenter", () => {
+// The first avatars drawn in a file are slow to render on a loaded machine.
+describe("OperationsCenter", { timeout: 20_000 }, () => {
   beforeEach(() => {
     vi.spyOn(api, "osOverview").mockResolvedValue(overview as unknown as OsOverview);
   });

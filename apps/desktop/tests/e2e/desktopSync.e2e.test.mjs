@@ -2,6 +2,8 @@
 // state and tooltip follow the team, new approvals reach the toast window only while the user
 // looks elsewhere, and an approve from the tray is decided without showing the main window.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import os from 'node:os';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -9,6 +11,9 @@ import { startApp } from './app.mjs';
 import { geometry, requestClose, startDesktop, waitFor, windowOfWidth } from './desktop.mjs';
 import { DEMO, startStandIn } from './service.mjs';
 import { sniItem } from './tray.mjs';
+
+// How the desktop section writes this machine's memory.
+const gigabytes = (mb) => `${mb % 1024 === 0 ? mb / 1024 : (mb / 1024).toFixed(1)} GB`;
 
 // The tooltip's summary of a state, as the shell words it.
 function summaryOf(state) {
@@ -153,5 +158,43 @@ describe('the desktop sync of the main window', () => {
     const answer = await app.invoke('main', 'desktop_state', { state: bad });
     assert.match(answer.err, /invalid type: null, expected a string/);
     assert.deepEqual(await trayState(), kept);
+  });
+
+  test('bot:<id> shows the main window with that conversation open', async () => {
+    // The focus taken first uses up the agent of the last toast, which would open after ours.
+    await showMain();
+    await hideMain();
+    await app.invoke('tray', 'tray_action', { id: 'bot:b_tomas' });
+    await waitFor('the main window', mainShown);
+    await app.in('main');
+    await waitFor('the conversation with Tomás', () =>
+      app.session.execute(`return !!document.querySelector('section[aria-label="Conversa com Tomás"]')?.textContent.includes('O MB WAY falha na confirmação')`),
+    );
+  });
+
+  test('the tray action "settings" opens the settings, whose desktop section shows the facts of this machine', async () => {
+    await app.invoke('tray', 'tray_action', { id: 'settings' });
+    await waitFor('the main window', mainShown);
+    await app.in('main');
+    const section = 'section[aria-label="App de desktop"]';
+    await waitFor('the desktop entry', () =>
+      app.session.execute(
+        `const entry = [...document.querySelectorAll('[role=dialog] nav button')].find((b) => b.textContent.startsWith('App de desktop'));
+         entry?.click();
+         return !!entry;`,
+      ),
+    );
+    const text = await waitFor('the computer card', () => app.session.execute(`const s = document.querySelector('${section}'); return s?.textContent.includes('Este computador') && s.textContent;`));
+    const version = /^VERSION_ID="?([^"\n]*)"?$/m.exec(readFileSync('/etc/os-release', 'utf8'))?.[1];
+    const cpus = os.cpus();
+    for (const part of [
+      'Versão0.1.0',
+      'Ícone na barraAtivo',
+      `Sistemalinux${version ? ` ${version}` : ''} · ${os.machine()}`,
+      `Processador${cpus[0].model.trim()} · ${cpus.length} ${cpus.length === 1 ? 'núcleo' : 'núcleos'}`,
+      `Memória${gigabytes(Math.floor(os.totalmem() / 1048576))}a app usa ~`,
+    ])
+      assert.ok(text.includes(part), `${part} in ${text}`);
+    assert.match(text, /a app usa ~[1-9]\d* MB/);
   });
 });

@@ -1,0 +1,98 @@
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
+import { control, requests } from "./env";
+import { signIn, useBrowser } from "./fixture";
+
+// Each test signs in and loads the main screen before it starts.
+const SLOW = { timeout: 60_000 };
+
+async function openOperations(page: Page) {
+  await signIn(page);
+  await page.getByRole("button", { name: "Centro de operações" }).click();
+  const dialog = page.getByRole("dialog", { name: "Centro de operações" });
+  await dialog.getByText("Enviar a newsletter de lançamento a 1240 clientes").waitFor();
+  return dialog;
+}
+
+async function openSettings(page: Page) {
+  await signIn(page);
+  await page.getByRole("button", { name: "Definições" }).click();
+  const dialog = page.getByRole("dialog", { name: "Definições" });
+  await dialog.waitFor();
+  return dialog;
+}
+
+describe("the operations centre", () => {
+  const s = useBrowser({ desktop: false });
+
+  it("decides an approval with the service; the approval leaves and does not come back", SLOW, async () => {
+    const dialog = await openOperations(s.page);
+    const item = dialog.getByRole("listitem", { name: /Enviar a newsletter/ });
+    await item.getByRole("button", { name: "Aprovar" }).click();
+    await item.waitFor({ state: "detached" });
+    await expect.poll(async () => (await requests()).some((r) => r.path === "/os/op" && r.status === 200)).toBe(true);
+    // the live change reloads the centre, which now has the approval decided
+    await expect.poll(async () => (await requests()).filter((r) => r.path === "/os/overview").length).toBeGreaterThan(1);
+    expect(await dialog.getByRole("listitem", { name: /Enviar a newsletter/ }).count()).toBe(0);
+    expect(await dialog.getByText("Publicar a página da campanha de Natal").count()).toBe(1);
+    await s.page.screenshot({ path: "e2e/shots/operations.png" });
+  });
+
+  it("a refused decision brings the approval back with the service's reason", SLOW, async () => {
+    const dialog = await openOperations(s.page);
+    await control("fail-next", { status: 409, body: { error: "Este pedido já foi decidido." } });
+    const item = dialog.getByRole("listitem", { name: /Publicar a página da campanha/ });
+    await item.getByRole("button", { name: "Recusar" }).click();
+    await dialog.getByRole("alert").filter({ hasText: "Não foi possível decidir: Este pedido já foi decidido." }).waitFor();
+    expect(await item.count()).toBe(1);
+  });
+
+  it("Escape and the close button close it", SLOW, async () => {
+    const dialog = await openOperations(s.page);
+    await s.page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+    await s.page.getByRole("button", { name: "Centro de operações" }).click();
+    await dialog.getByRole("button", { name: "Fechar" }).click();
+    await dialog.waitFor({ state: "detached" });
+  });
+});
+
+describe("the settings dialog in a browser", () => {
+  const s = useBrowser({ desktop: false });
+
+  it("has no “App de desktop” entry and no “Esta app” group, not even through the search", SLOW, async () => {
+    const dialog = await openSettings(s.page);
+    const nav = dialog.getByRole("navigation", { name: "Secções" });
+    await nav.getByRole("button", { name: /Conta/ }).waitFor();
+    expect(await nav.getByRole("group", { name: "Esta app" }).count()).toBe(0);
+    expect(await nav.getByRole("button", { name: /App de desktop/ }).count()).toBe(0);
+    await dialog.getByLabel("Procurar nas definições").fill("atualizações");
+    await nav.getByText("Nada encontrado.").waitFor();
+    await dialog.getByLabel("Procurar nas definições").fill("som");
+    expect(await nav.getByRole("button").allTextContents()).toEqual([expect.stringContaining("Notificações e sons")]);
+    await nav.getByRole("button", { name: /Notificações e sons/ }).click();
+    await dialog.getByRole("switch", { name: "Máquinas" }).waitFor();
+    await s.page.screenshot({ path: "e2e/shots/settings-browser.png" });
+    await s.page.mouse.click(5, 5);
+    await dialog.waitFor({ state: "detached" });
+  });
+});
+
+describe("the settings dialog in the desktop (simulated host)", () => {
+  const s = useBrowser({ desktop: true });
+
+  it("lists the desktop section last, with the app's facts", SLOW, async () => {
+    const dialog = await openSettings(s.page);
+    const nav = dialog.getByRole("navigation", { name: "Secções" });
+    const entries = await nav.getByRole("button").allTextContents();
+    expect(entries.at(-1)).toContain("App de desktop");
+    await nav
+      .getByRole("group", { name: "Esta app" })
+      .getByRole("button", { name: /App de desktop/ })
+      .click();
+    await dialog.getByText("Versão").waitFor();
+    expect(await dialog.getByText("0.1.0").count()).toBe(1);
+    expect(await dialog.getByText("⌥Espaço").count()).toBe(1);
+    await s.page.screenshot({ path: "e2e/shots/settings-desktop.png" });
+  });
+});
