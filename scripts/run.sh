@@ -5,6 +5,17 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 
+# `kalvo link` presents the machine credential in ~/.kalvo/link_credential, which `kalvo login`
+# writes. The stand-in keeps credentials in memory only, so it is told to accept this one across
+# restarts; when there is none yet, one is made here so `kalvo link` works without a login.
+credential="$HOME/.kalvo/link_credential"
+if [ ! -s "$credential" ]; then
+  mkdir -p "$HOME/.kalvo"
+  (umask 077 && node -e 'console.log(require("crypto").randomBytes(32).toString("base64url"))' >"$credential")
+fi
+KALVO_LINK_CREDENTIAL="$(tr -d '[:space:]' <"$credential")"
+export KALVO_LINK_CREDENTIAL
+
 (cd dev/service && exec npm start --silent) &
 service=$!
 trap 'kill $service 2>/dev/null || true' EXIT

@@ -3,7 +3,7 @@ import { resolve } from "node:path";
 import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
-import { chunkFor } from "./tools/chunks";
+import { chunkFileName, chunkFor } from "./tools/chunks";
 import { orderShellHead } from "./tools/shellHead";
 
 const DEFAULT_API_BASE = "http://127.0.0.1:8787";
@@ -48,7 +48,7 @@ export default defineConfig(({ mode }) => {
       rollupOptions: {
         output: {
           entryFileNames: "assets/index-[hash].js",
-          chunkFileNames: "assets/[name]-[hash].js",
+          chunkFileNames: chunkFileName,
           assetFileNames: (info) =>
             (info.names[0] ?? "").endsWith(".css") ? "assets/index-[hash][extname]" : "assets/[name]-[hash][extname]",
           manualChunks: (id) => chunkFor(id),

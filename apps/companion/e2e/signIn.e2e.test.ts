@@ -15,7 +15,7 @@ describe("sign-in in a browser", () => {
     const page = s.page;
     await signIn(page);
     await page.getByRole("button", { name: "Terminar sessão" }).waitFor();
-    await page.getByText("Olá, Ana").waitFor();
+    await page.getByRole("log", { name: "Mensagens com Chefe" }).waitFor();
     await page.getByRole("img", { name: "Rita" }).waitFor();
     expect(await page.evaluate(() => localStorage.getItem("kalvo_token"))).toBeTruthy();
 

@@ -40,7 +40,7 @@ describe("bad input", () => {
       { jsonrpc: "2.0", method: "_kalvo/sessions/changed", params: { upserted: "x", removed: 3 } },
       { jsonrpc: "2.0", method: "_kalvo/sessions/changed", params: { upserted: [null, 1, { title: "sem id" }] } },
       { jsonrpc: "2.0", method: "_kalvo/queue/changed", params: { sessionId: "s1", runningPromptId: null } },
-      { jsonrpc: "2.0", method: "_kalvo/link/linkDevice", params: [1] },
+      { jsonrpc: "2.0", method: "_kalvo/link/device", params: [1] },
       { jsonrpc: "2.0", id: 999, result: { sessions: 1 } },
       { jsonrpc: "2.0", method: 1, params: {} },
     ];
@@ -137,7 +137,7 @@ describe("bad input", () => {
     for (let round = 0; round < 12; round++) {
       const channel = transport.accept();
       await flush();
-      channel.receive({ jsonrpc: "2.0", method: "_kalvo/link/linkDevice", params: { id: "m1", online: true } });
+      channel.receive({ jsonrpc: "2.0", method: "_kalvo/link/device", params: { id: "m1", online: true } });
       channel.end();
       const start = Date.now();
       const opens = transport.opens.length;

@@ -197,8 +197,7 @@ describe("LinkConnection lifecycle", () => {
     const { conn, transport, handlers, events } = await opened(true, true);
     expect(conn.status).toBe("connecting");
     const ch = transport.channel;
-    const device = (online: unknown) =>
-      ch.receive({ jsonrpc: "2.0", method: "_kalvo/link/linkDevice", params: { id: "m", online } });
+    const device = (online: unknown) => ch.receive({ jsonrpc: "2.0", method: "_kalvo/link/device", params: { id: "m", online } });
     device(false);
     expect(conn.status).toBe("offline");
     device(true);
@@ -215,9 +214,9 @@ describe("LinkConnection lifecycle", () => {
 
   it("going offline keeps the waiting requests", async () => {
     const { conn, transport } = await opened(true);
-    transport.channel.receive({ jsonrpc: "2.0", method: "_kalvo/link/linkDevice", params: { online: true } });
+    transport.channel.receive({ jsonrpc: "2.0", method: "_kalvo/link/device", params: { online: true } });
     const p = conn.request("x", {});
-    transport.channel.receive({ jsonrpc: "2.0", method: "_kalvo/link/linkDevice", params: { online: false } });
+    transport.channel.receive({ jsonrpc: "2.0", method: "_kalvo/link/device", params: { online: false } });
     transport.channel.receive({ jsonrpc: "2.0", id: 1, result: "ok" });
     expect(await p).toBe("ok");
   });

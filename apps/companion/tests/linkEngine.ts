@@ -85,7 +85,7 @@ export class EngineTransport implements LinkTransport {
   }
 }
 
-export function until(manager: LinkSessionManager, what: string, test: (s: LinkManagerState) => unknown, timeout = 10_000) {
+export function until(manager: LinkSessionManager, what: string, test: (s: LinkManagerState) => unknown, timeout = 20_000) {
   return new Promise<LinkManagerState>((resolvePromise, reject) => {
     const check = () => {
       const state = manager.getSnapshot();

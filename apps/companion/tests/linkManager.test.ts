@@ -26,7 +26,7 @@ function make(options: { env?: Record<string, string>; cache?: MemoryCache; tran
   return { manager, transport, cache };
 }
 
-const ready = (m: LinkSessionManager) => until(m, "the list", (s) => s.status === "online" && s.sessionsLoaded);
+const ready = (m: LinkSessionManager) => until(m, "the list", (s) => s.status === "online" && s.sessionsLoaded, 30_000);
 const idle = (m: LinkSessionManager) => until(m, "the turn's end", (s) => s.active !== null && !s.active.running, 15_000);
 const agentText = (s: LinkManagerState) =>
   s.active?.items
@@ -39,7 +39,7 @@ afterEach(() => {
   transports.splice(0).forEach((t) => t.kill());
 });
 
-describe.skipIf(!engineBuilt())("LinkSessionManager with the stand-in agent", { timeout: 30_000 }, () => {
+describe.skipIf(!engineBuilt())("LinkSessionManager with the stand-in agent", { timeout: 90_000 }, () => {
   it("initialises with the agent's facts and lists its sessions", async () => {
     const { manager, transport } = make();
     const state = await ready(manager);

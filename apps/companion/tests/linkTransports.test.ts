@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { desktopTransport, getEngineHealth } from "../src/link/desktopTransport";
+import { engineHealthForList } from "../src/link/localDevice";
 import { hubSocketAddress, hubTransport, openLinkSocket } from "../src/link/hubTransport";
 import { LinkConnection } from "../src/link/linkConnection";
 import { MachineList } from "../src/link/machineList";
@@ -22,6 +23,7 @@ describe("desktopTransport", () => {
     await expect(getEngineHealth()).resolves.toMatchObject({ deviceId: "abcdefgh" });
     host.answers.set("engine_health", { err: "poisoned" });
     await expect(getEngineHealth()).rejects.toBe("poisoned");
+    await expect(engineHealthForList()).resolves.toEqual({ available: false, version: null, path: "kalvo" });
   });
 
   it("subscribes to both events before agent_start, and relays lines and the exit", async () => {

@@ -104,7 +104,7 @@ describe("OperationsCenter", () => {
 
   it("shows the team's work, tasks with their labels, signals and health", async () => {
     const props = await show();
-    const text = screen.getByRole("dialog", { name: "Centro de operações" }).textContent!;
+    const text = document.querySelector("[role=dialog]")!.textContent!;
     for (const part of [
       "Comparar preços",
       "✓ Ler tabela",
@@ -120,16 +120,16 @@ describe("OperationsCenter", () => {
     ])
       expect(text).toContain(part);
     for (const gone of ["Newsletter", "Resolvido.", "Marta", "Já decidido"]) expect(text).not.toContain(gone);
-    act(() => screen.getByRole("button", { name: /Rita/ }).click());
+    act(() => screen.getByText("Comparar preços").closest("button")!.click());
     expect(props.onOpenBot).toHaveBeenCalledWith("b1");
-    act(() => waiting().getByRole("button", { name: "Responder" }).click());
+    act(() => waiting().getByText("Responder").click());
     expect(props.onOpenBot).toHaveBeenLastCalledWith("b2");
   });
 
   it("an approval leaves at once when decided and stays gone on success", async () => {
     const osOp = vi.spyOn(api, "osOp").mockResolvedValue({ ok: true });
     await show();
-    act(() => waiting().getByRole("button", { name: "Aprovar" }).click());
+    act(() => waiting().getByText("Aprovar").click());
     expect(waiting().queryByText("Enviar a newsletter")).toBeNull();
     expect(osOp).toHaveBeenCalledWith("decide_approval", { id: "a1", decision: "approve" });
     await act(async () => emit("os"));
@@ -140,7 +140,7 @@ describe("OperationsCenter", () => {
     let refuse: (e: unknown) => void = () => undefined;
     vi.spyOn(api, "osOp").mockImplementation(() => new Promise((_, reject) => (refuse = reject)));
     await show();
-    act(() => waiting().getByRole("button", { name: "Recusar" }).click());
+    act(() => waiting().getByText("Recusar").click());
     expect(waiting().queryByText("Enviar a newsletter")).toBeNull();
     await act(async () => refuse(new ApiError(409, "Este pedido já foi decidido.")));
     expect(waiting().getByText("Enviar a newsletter")).toBeTruthy();

@@ -1,7 +1,9 @@
 import "fake-indexeddb/auto";
+import { cleanup } from "@testing-library/react";
 import { afterEach } from "vitest";
 
 afterEach(() => {
+  cleanup();
   localStorage.clear();
   sessionStorage.clear();
   delete window.__KALVO__;

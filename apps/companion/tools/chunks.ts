@@ -16,3 +16,8 @@ export function chunkFor(id: string): string | undefined {
   for (const [pattern, name] of rules) if (pattern.test(path)) return name;
   return undefined;
 }
+
+// Lazily loaded chunks named for what they are rather than for their module.
+const renamed: Record<string, string> = { codeHighlight: "rehype-highlight" };
+
+export const chunkFileName = ({ name }: { name: string }): string => `assets/${renamed[name] ?? name}-[hash].js`;

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "framework/fake/fake_app.hpp"
-#include "lib/commands.hpp"
-#include "lib/states.hpp"
+#include "lib/shell/states.hpp"
 #include "tray/tray_state.hpp"
+#include "tray/tray_state_commands.hpp"
 
 namespace kalvo {
 namespace {
@@ -40,7 +40,7 @@ std::shared_ptr<fw::fake::FakeApp> app_showing(const DesktopState& state) {
   return app;
 }
 
-DesktopState decoded(const Json& value) { return std::get<DesktopState>(deserialize_desktop_state(value)); }
+DesktopState decoded(const Json& value) { return deserialize_desktop_state(value).value(); }
 
 void PlainParse(benchmark::State& bench) {
   const std::string text = state_text();
@@ -55,7 +55,7 @@ void DesktopStateUnchanged(benchmark::State& bench) {
   const fw::AppHandle handle = app;
   for (auto _ : bench) {
     auto state = deserialize_desktop_state(value);
-    benchmark::DoNotOptimize(desktop_state(handle, std::get<DesktopState>(std::move(state))));
+    benchmark::DoNotOptimize(desktop_state(handle, std::move(state).value()));
   }
   if (!app->events().empty()) bench.SkipWithError("the unchanged state was applied again");
 }
@@ -68,7 +68,7 @@ void DesktopStateUnchangedFromText(benchmark::State& bench) {
   const fw::AppHandle handle = app;
   for (auto _ : bench) {
     auto state = deserialize_desktop_state(Json::parse(text));
-    benchmark::DoNotOptimize(desktop_state(handle, std::get<DesktopState>(std::move(state))));
+    benchmark::DoNotOptimize(desktop_state(handle, std::move(state).value()));
   }
   if (!app->events().empty()) bench.SkipWithError("the unchanged state was applied again");
 }

@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "framework/fake/fake_app.hpp"
-#include "lib/commands.hpp"
+#include "lib/engine/agent_commands.hpp"
 #include "lib/engine/agent_state.hpp"
 #include "lib/engine/sigpipe.hpp"
 #include "lib/engine/spawn.hpp"
@@ -51,7 +51,8 @@ const Data& data() {
 // Counts relayed lines and wakes the benchmark at the exit event.
 class CountingApp : public fw::fake::FakeApp {
  public:
-  fw::Status emit(const std::string& event, const Json&) override {
+  using FakeApp::emit;
+  fw::Status emit(const std::string& event, const Json&, fw::HeldEventHooks) override {
     if (event == "kalvo-agent-line") {
       ++lines;
       return fw::ok();
@@ -80,7 +81,7 @@ void BM_RelayToCountingSink(benchmark::State& state) {
   fw::AppHandle handle = app;
   for (auto _ : state) {
     app->lines = 0;
-    if (!std::holds_alternative<Json>(agent_start(handle, app->state<AgentState>()))) state.SkipWithError("no start");
+    if (!agent_start(handle, app->state<AgentState>()).ok()) state.SkipWithError("no start");
     app->wait_exit();
     if (app->lines != kLines) state.SkipWithError("lines lost");
   }

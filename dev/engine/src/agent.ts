@@ -1,20 +1,17 @@
-import { Readable, Writable } from "node:stream";
-import { agent, ndJsonStream } from "@agentclientprotocol/sdk";
+import { createInterface } from "node:readline";
+import { agent } from "@agentclientprotocol/sdk";
 import { z } from "zod";
-import { Engine } from "./engine.js";
+import type { Engine } from "./engine.js";
 import { logError } from "./log.js";
-import { extNamespace, sessionsDir } from "./paths.js";
-import { SessionStore } from "./sessionStore.js";
+import { textWire } from "./wire.js";
 
 /** `session/set_model` left the protocol; this system still sends it. */
 const SetModel = z.object({ sessionId: z.string(), modelId: z.string() });
 const NoParams = z.object({}).passthrough();
 
-/** Serves one client over standard input and output until the input ends. */
-export function serveStdio(env: NodeJS.ProcessEnv): void {
-  const ns = extNamespace(env);
-  const engine = new Engine(new SessionStore(sessionsDir(env)), ns);
-  const app = agent({ name: "kalvo" })
+/** The ACP agent over one engine; each connection it serves becomes the engine's client. */
+export function agentApp(engine: Engine, ns: string) {
+  return agent({ name: "kalvo" })
     .onConnect((connection) => engine.attach(connection.client))
     .onRequest("initialize", () => engine.initialize())
     .onRequest("session/new", ({ params }) => engine.newSession(params.cwd))
@@ -25,10 +22,15 @@ export function serveStdio(env: NodeJS.ProcessEnv): void {
     .onRequest("session/set_mode", ({ params }) => engine.choose("mode", params.sessionId, params.modeId))
     .onRequest("session/set_model", SetModel, ({ params }) => engine.choose("model", params.sessionId, params.modelId))
     .onRequest(`${ns}/sessions/list`, NoParams, () => engine.vendorSessions());
+}
 
-  const output = Writable.toWeb(process.stdout) as WritableStream<Uint8Array>;
-  const input = Readable.toWeb(process.stdin) as ReadableStream<Uint8Array>;
-  const connection = app.connect(ndJsonStream(output, input));
+/** Serves one client over standard input and output, one message per line, until the input ends. */
+export function serveStdio(engine: Engine, ns: string): void {
+  const wire = textWire((text, written) => process.stdout.write(`${text}\n`, () => written()));
+  const lines = createInterface({ input: process.stdin, crlfDelay: Infinity });
+  lines.on("line", (line) => wire.receive(line));
+  lines.on("close", () => wire.end());
+  const connection = agentApp(engine, ns).connect(wire.stream);
   // A parent that goes away closes our input or our output: either way we are done.
   process.stdout.on("error", () => process.exit(0));
   connection.closed.then(

@@ -1,9 +1,16 @@
-export type Command = { kind: "version" } | { kind: "agent" } | { kind: "login" } | { kind: "help" } | { kind: "usage" };
+export type Command =
+  | { kind: "version" }
+  | { kind: "agent" }
+  | { kind: "login" }
+  | { kind: "link" }
+  | { kind: "help" }
+  | { kind: "usage" };
 
 export const USAGE = [
   "uso: kalvo --version",
   "     kalvo agent --no-leader stdio",
   "     kalvo login",
+  "     kalvo link",
 ].join("\n");
 
 /** Maps the command line (without node and the script) to what to run. */
@@ -13,5 +20,6 @@ export function parseCommand(args: readonly string[]): Command {
   if (args.length === 1 && (line === "--help" || line === "-h")) return { kind: "help" };
   if (args.length === 3 && line === "agent --no-leader stdio") return { kind: "agent" };
   if (args.length === 1 && line === "login") return { kind: "login" };
+  if (args.length === 1 && line === "link") return { kind: "link" };
   return { kind: "usage" };
 }

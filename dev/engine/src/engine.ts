@@ -11,21 +11,29 @@ import {
   type RequestPermissionResponse,
   type SendRequestOptions,
 } from "@agentclientprotocol/sdk";
+import { sessionNotFound, unknownChoice } from "./errors.js";
 import { CHOICES, COMMANDS, PERMISSION_OPTIONS, modeState, modelState, type Choice } from "./catalog.js";
 import { scriptFor, type UpdateAlias } from "./scenarios.js";
 import type { SessionRecord, SessionStore } from "./sessionStore.js";
 import { playScript, type Decision, type TurnIo } from "./turn.js";
 import { PromptQueue } from "./promptQueue.js";
-import { isHistory, promptText, text, titleOf, type Update } from "./updates.js";
+import { agentText, isHistory, promptText, text, titleOf, type Update } from "./updates.js";
 import { upserted, type Activity } from "./vendor.js";
 import { ENGINE_VERSION } from "./version.js";
 import { logError } from "./log.js";
 
-/** Sessions, their turns and what the client hears about them, for one client connection. */
+/** A session being loaded: its live updates wait here until the last load is answered. */
+type Hold = { loads: number; updates: [Update, UpdateAlias | undefined][]; tail: Promise<void> };
+
+/** Said in the history of a turn that ended before any output, so that its prompt stays its own item. */
+const QUIET_TURN = { cancelled: "(interrompido antes de responder)", other: "(sem resposta)" };
+
+/** Sessions, their turns and what the client hears about them; the client is the connection last attached. */
 export class Engine {
   private client: AgentContext | null = null;
   private readonly activity = new Map<string, Activity>();
   private readonly queue = new PromptQueue();
+  private readonly holds = new Map<string, Hold>();
 
   constructor(
     private readonly store: SessionStore,
@@ -55,11 +63,38 @@ export class Engine {
     return { sessionId: record.sessionId, ...this.choices(record) };
   }
 
-  /** Replays the history as updates; the answer follows them. */
+  /**
+   * Replays the history as it is when the load begins; the answer follows. A turn may run
+   * meanwhile: its updates are held until the load is answered, so the replay neither
+   * repeats them nor mixes with them. Loads of one session replay one after the other.
+   */
   async loadSession(sessionId: string) {
     const record = this.session(sessionId);
-    for (const update of record.history) await this.emit(record.sessionId, update);
-    this.afterAnswer(() => this.sendCommands(record));
+    let hold = this.holds.get(sessionId);
+    if (!hold) {
+      hold = { loads: 0, updates: [], tail: Promise.resolve() };
+      this.holds.set(sessionId, hold);
+    }
+    const current = hold;
+    current.loads += 1;
+    const previous = current.tail;
+    let answered!: () => void;
+    current.tail = new Promise<void>((resolve) => (answered = resolve));
+    await previous;
+    try {
+      // Queued at once, so nothing else is written between the updates of the replay.
+      await Promise.all([...record.history].map((update) => this.send(sessionId, update)));
+    } finally {
+      this.afterAnswer(async () => {
+        current.loads -= 1;
+        if (current.loads === 0) {
+          this.holds.delete(sessionId);
+          await Promise.all(current.updates.map(([update, via]) => this.send(sessionId, update, via)));
+        }
+        answered();
+        await this.sendCommands(record);
+      });
+    }
     return this.choices(record);
   }
 
@@ -84,7 +119,7 @@ export class Engine {
   choose(choice: Choice, sessionId: string, id: string): Record<string, never> {
     const record = this.session(sessionId);
     const rule = CHOICES[choice];
-    if (!rule.valid(id)) throw RequestError.invalidParams({ [rule.field]: id }, `${rule.label} desconhecido: ${id}`);
+    if (!rule.valid(id)) throw unknownChoice(rule.label, rule.field, id);
     record[rule.field] = id;
     this.store.save(record);
     this.afterAnswer(() => this.emit(sessionId, rule.update(id)));
@@ -107,6 +142,8 @@ export class Engine {
     alone: () => boolean,
   ): Promise<PromptResponse> {
     const { sessionId } = record;
+    // A prompt queued behind the turn that removed its session has nowhere to go.
+    if (this.store.get(sessionId) !== record) throw sessionNotFound(sessionId);
     const said = promptText(prompt);
     await this.notify("/queue/changed", { sessionId, runningPromptId: randomUUID(), runningText: said });
     record.turns += 1;
@@ -117,10 +154,15 @@ export class Engine {
       await this.publish(record, { sessionUpdate: "session_info_update", title: record.title });
     }
     await this.setActivity(record, "working");
+    const told = record.history.length;
 
     const autoEdit = record.allowEdits || record.modeId === "automatico";
     const script = scriptFor({ text: said, cwd: record.cwd, turn: record.turns, autoEdit });
     const result = await playScript(script, this.io(record), signal);
+    if (record.history.length === told) {
+      const cancelled = "stopReason" in result.outcome && result.outcome.stopReason === "cancelled";
+      await this.publish(record, agentText(cancelled ? QUIET_TURN.cancelled : QUIET_TURN.other));
+    }
 
     for (const typed of result.terminalPrompts) {
       this.queue.enqueue(sessionId, (s, a) => this.runTurn(record, [text(typed)], s, a)).catch(logError);
@@ -228,11 +270,27 @@ export class Engine {
   }
 
   private emit(sessionId: string, update: Update, via?: UpdateAlias): Promise<void> {
-    return this.peer().notify(via ? this.ns + via : "session/update", { sessionId, update });
+    const hold = this.holds.get(sessionId);
+    if (!hold) return this.send(sessionId, update, via);
+    hold.updates.push([update, via]);
+    return Promise.resolve();
+  }
+
+  private send(sessionId: string, update: Update, via?: UpdateAlias): Promise<void> {
+    return this.tell(via ? this.ns + via : "session/update", { sessionId, update });
   }
 
   private notify(name: "/queue/changed" | "/sessions/changed", params: unknown): Promise<void> {
-    return this.peer().notify(this.ns + name, params);
+    return this.tell(this.ns + name, params);
+  }
+
+  /** A client that went away (a hub that restarts) misses what is said meanwhile; the turn goes on. */
+  private async tell(method: string, params: unknown): Promise<void> {
+    try {
+      await this.peer().notify(method, params);
+    } catch {
+      // Only a closed connection refuses a notification.
+    }
   }
 
   /** Runs after the answer of the request being handled has been written. */
@@ -242,7 +300,7 @@ export class Engine {
 
   private session(sessionId: string): SessionRecord {
     const record = this.store.get(sessionId);
-    if (!record) throw RequestError.sessionNotFound(sessionId);
+    if (!record) throw sessionNotFound(sessionId);
     return record;
   }
 

@@ -68,8 +68,12 @@ export class SessionStore {
       .sort((a, b) => b.updatedAt - a.updatedAt);
   }
 
-  /** Writes the record whole through a temporary file, so a killed engine leaves no half file. */
+  /**
+   * Writes the record whole through a temporary file, so a killed engine leaves no half file.
+   * A removed session is never written again.
+   */
   save(record: SessionRecord): void {
+    if (this.live.get(record.sessionId) !== record) return;
     record.updatedAt = Date.now();
     const file = this.file(record.sessionId);
     writeFileSync(`${file}.tmp`, JSON.stringify(record));

@@ -108,6 +108,11 @@ export class EngineChild {
     return this.request("session/prompt", { sessionId, prompt: [{ type: "text", text }] });
   }
 
+  /** Stops it at once, for tests that fail half-way. */
+  kill(): void {
+    this.child.kill("SIGKILL");
+  }
+
   /** Ends the input, as a parent that goes away does. */
   async close(): Promise<number | null> {
     this.child.stdin.end();

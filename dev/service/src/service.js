@@ -12,6 +12,7 @@ import { accountRoutes } from './routes/account.js';
 import { authRoutes } from './routes/auth.js';
 import { botRoutes } from './routes/bots.js';
 import { controlRoutes, freshControls, sendForced } from './routes/control.js';
+import { conversationControlRoutes } from './routes/conversationControl.js';
 import { deviceRoutes } from './routes/device.js';
 import { installerRoutes } from './routes/installer.js';
 import { operationsRoutes } from './routes/operations.js';
@@ -53,7 +54,7 @@ export async function startService(settings, { log = (line) => console.log(line)
   const api = createRouter();
   for (const add of [authRoutes, botRoutes, operationsRoutes, accountRoutes, linkRoutes, deviceRoutes, installerRoutes]) add(api, ctx);
   const control = createRouter();
-  for (const add of [controlRoutes, linkControlRoutes, teamControlRoutes]) add(control, ctx);
+  for (const add of [controlRoutes, linkControlRoutes, teamControlRoutes, conversationControlRoutes]) add(control, ctx);
   let origins = new Set();
 
   async function dispatch(req, res, url) {

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { useService } from './helpers.js';
+import { readStream, useService } from './helpers.js';
+import { chunkText } from '../src/runs/replyScript.js';
 
 const svc = useService();
 
@@ -62,4 +63,41 @@ test('control bodies are checked', async () => {
     ['approval', { question: ['?'] }, 400],
   ];
   for (const [name, body, status] of cases) assert.equal((await svc.control(name, body)).status, status, `${name} ${JSON.stringify(body)}`);
+});
+
+test('busy makes the agent work on its own: a message sent meanwhile is queued and answered after', async () => {
+  await svc.control('reset');
+  const token = await svc.login();
+  assert.equal((await svc.control('busy', { bot_id: 'b_rita', deltas: 0 })).status, 400);
+  assert.equal((await svc.control('busy', { bot_id: 'b_rita', deltas: 200 })).status, 200);
+  assert.equal((await svc.control('busy', { bot_id: 'b_rita' })).status, 409);
+  const sent = await svc.call('POST', '/bots/b_rita/messages', { token, body: { content: 'Ainda aí?', stream: true } });
+  assert.equal(sent.status, 202);
+  for (let i = 0; i < 200; i++) {
+    const { json } = await svc.call('GET', '/bots/b_rita/messages', { token });
+    if (json.messages.some((m) => m.role === 'assistant' && m.content.includes('Ainda aí?'))) return;
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  assert.fail('the queued message got no reply');
+});
+
+test('long-next-run streams one reply in exactly the deltas asked, stored whole with its reasoning', async () => {
+  await svc.control('reset');
+  const token = await svc.login();
+  assert.equal((await svc.control('long-next-run', { deltas: 0 })).status, 400);
+  assert.equal((await svc.control('long-next-run', { deltas: 300 })).status, 200);
+  const res = await fetch(`${svc.service.apiUrl}/bots/b_duarte/messages`, {
+    method: 'POST',
+    headers: { authorization: `Bearer ${token}`, 'content-type': 'application/json' },
+    body: JSON.stringify({ content: 'Relatório longo', stream: true }),
+  });
+  const { events } = await readStream(res);
+  const deltas = events.filter((e) => e.name === 'delta').map((e) => e.data.text);
+  const done = events.at(-1);
+  assert.equal(done.name, 'done');
+  // "Deixa-me verificar." comes in its own few deltas before the long text
+  assert.ok(deltas.join('').endsWith(done.data.message.content));
+  assert.equal(deltas.length - chunkText('Deixa-me verificar.').length, 300);
+  assert.match(done.data.message.content, /```js/);
+  assert.equal(done.data.message.reasoning, 'A ler o pedido com atenção. Vou confirmar o que a equipa já sabe antes de responder.');
 });

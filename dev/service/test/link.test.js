@@ -43,7 +43,7 @@ test('a ticket opens one socket, and only before it expires', async (t) => {
   await closePeer(first);
 });
 
-test('a machine whose id has a slash and a space is listed, reached and told apart', async () => {
+test('a machine whose id has a slash and a space is listed and reached, and answers ping', async () => {
   const { device, agent, token } = await setup({ device: 'oficina/mesa 2' });
   const { devices } = (await svc.call('GET', '/link/devices', { token })).json;
   const listed = devices.find((d) => d.id === device);

@@ -3,7 +3,7 @@ import { useAuth } from "../auth/useAuth";
 import { LoginScreen } from "../auth/LoginScreen";
 import { navigate, useLocation } from "../lib/navigation";
 import { PaneLoading } from "../ui/PaneLoading";
-import { HomeScreen } from "./HomeScreen";
+import { MainApp } from "./MainApp";
 import { DevicePage, ResetPasswordPage } from "./pages";
 import { routeFor } from "./routes";
 
@@ -14,7 +14,7 @@ export function AppRouter() {
   const route = routeFor(pathname, search, user !== null);
   switch (route.kind) {
     case "home":
-      return <HomeScreen />;
+      return <MainApp />;
     case "login":
       return <LoginScreen notice={route.notice} />;
     case "device":

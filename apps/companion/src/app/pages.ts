@@ -7,3 +7,5 @@ export const ToastPanel = lazyPage(() => import("../desktop/ToastPanel"), "Toast
 export const ResetPasswordPage = lazyPage(() => import("../auth/ResetPassword"), "ResetPasswordPage");
 export const DevicePage = lazyPage(() => import("../link/DevicePage"), "DevicePage");
 export const LinkSetup = lazyPage(() => import("../link/LinkSetup"), "LinkSetup");
+export const OperationsCenter = lazyPage(() => import("../operations/OperationsCenter"), "OperationsCenter");
+export const SettingsPanel = lazyPage(() => import("../settings/SettingsPanel"), "SettingsPanel");

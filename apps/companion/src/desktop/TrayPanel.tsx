@@ -38,7 +38,8 @@ export function TrayPanel() {
   const [info, setInfo] = useState<DesktopInfo | null>(null);
   const [menuOpen, setMenuOpen] = useState(false);
   const [text, setText] = useState("");
-  const [active, setActive] = useState(true);
+  // A panel still hidden since start-up is not active: it polls only while shown.
+  const [active, setActive] = useState(pageVisible);
   const [, setTick] = useState(0);
   const root = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);

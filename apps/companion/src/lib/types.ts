@@ -33,6 +33,8 @@ export interface Bot {
   last_message_at?: number | null;
   last_role?: string | null;
   background?: string | null;
+  // what the agent is doing now ("working", "thinking", …), when it says
+  activity?: string | null;
 }
 
 export interface BotBackground {
@@ -63,6 +65,7 @@ export interface Message {
   created_at: number;
   steps?: string | null;
   attachments?: string | null;
+  reasoning?: string | null;
 }
 
 export interface Approval {

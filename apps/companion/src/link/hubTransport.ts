@@ -45,8 +45,21 @@ export function openLinkSocket(address: string, makeSocket: SocketFactory = brow
       opened = true;
       resolve(channel);
     };
+    // The hub speaks first, and its first frames may come before the
+    // connection has taken the channel: they wait for its handler.
+    let handler: ((text: string) => void) | null = null;
+    const early: string[] = [];
+    Object.defineProperty(channel, "onmessage", {
+      get: () => handler,
+      set: (next: ((text: string) => void) | null) => {
+        handler = next;
+        while (handler && early.length > 0) handler(early.shift()!);
+      },
+    });
     socket.onmessage = (event: MessageEvent) => {
-      if (typeof event.data === "string") channel.onmessage?.(event.data);
+      if (typeof event.data !== "string") return;
+      if (handler) handler(event.data);
+      else early.push(event.data);
     };
     // Errors are followed by a close, which decides.
     socket.onerror = () => undefined;

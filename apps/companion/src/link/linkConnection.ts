@@ -53,7 +53,7 @@ export const DEFAULT_TIMEOUT = 60_000;
 export const FIRST_DELAY = 500;
 export const MAX_DELAY = 8_000;
 export const PING_EVERY = 25_000;
-export const HUB_DEVICE = "_kalvo/link/linkDevice";
+export const HUB_DEVICE = "_kalvo/link/device";
 export const HUB_RESOLVED = "_kalvo/link/request_resolved";
 
 interface Waiter {

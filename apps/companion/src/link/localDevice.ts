@@ -1,10 +1,14 @@
 // This computer as the first Link machine of the desktop's list.
+import { getEngineHealth } from "./desktopTransport";
 import type { Device, EngineHealth } from "./linkDevice";
 
 export const LOCAL_DEVICE_ID = "este-computador";
 
 // The health used when the shell's engine check itself was rejected.
 export const UNKNOWN_HEALTH: EngineHealth = { available: false, version: null, path: "kalvo" };
+
+// What the main screen asks once when it mounts in the desktop.
+export const engineHealthForList = (): Promise<EngineHealth> => getEngineHealth().catch(() => UNKNOWN_HEALTH);
 
 export function hubRecordOf(health: EngineHealth | null | undefined, devices: Device[] | null | undefined): Device | null {
   const id = health?.deviceId;

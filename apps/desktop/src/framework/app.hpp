@@ -43,6 +43,12 @@ struct Handlers {
   std::function<void(const AppHandle&, ShortcutState)> shortcut;
 };
 
+// What becomes of an event that a page still starting held for later: run on the main thread.
+struct HeldEventHooks {
+  std::function<void()> delivered;  // a page that held it took it once it listened
+  std::function<void()> lost;       // every page that held it dropped it, and none had taken it
+};
+
 class App : public Facilities {
  public:
   ~App() override = default;
@@ -58,8 +64,11 @@ class App : public Facilities {
   virtual std::shared_ptr<Window> window(const std::string& label) = 0;
   virtual std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) = 0;
 
-  // Events to pages; sent only to windows whose pages listen to the event.
-  virtual Status emit(const std::string& event, const Json& payload) = 0;
+  // Events to pages; sent only to windows whose pages listen to the event. A page that has not
+  // yet confirmed its first listener holds the events sent meanwhile and, once it listens,
+  // takes in order those it listens to. Fails when no window listens or holds.
+  Status emit(const std::string& event, const Json& payload) { return emit(event, payload, {}); }
+  virtual Status emit(const std::string& event, const Json& payload, HeldEventHooks hooks) = 0;
   virtual Status emit_to(const std::string& label, const std::string& event, const Json& payload) = 0;
 
   // Runs on the event loop's thread, in order. Inline when already there.

@@ -27,6 +27,8 @@ class Responder {
   void reject(const std::string& text) const { answer(false, Json(text)); }
   // Null once the operation succeeded, else its error text.
   void settle(const Status& status) const { status.ok() ? resolve(nullptr) : reject(status.error()); }
+  // The value, else the error text.
+  void settle(Result<Json> result) const { result.ok() ? resolve(std::move(result).value()) : reject(result.error()); }
   bool answered() const { return state_->done.load(); }
 
  private:

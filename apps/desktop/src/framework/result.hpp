@@ -14,6 +14,8 @@ struct Error {
 template <typename T>
 class Result {
  public:
+  using value_type = T;
+
   Result(T value) : outcome_(std::in_place_index<0>, std::move(value)) {}
   Result(Error error) : outcome_(std::in_place_index<1>, std::move(error)) {}
 

@@ -2,18 +2,14 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <string_view>
+
+#include "args.hpp"
 
 namespace kalvo::fw {
 
 namespace {
-
-std::optional<std::string> string_arg(const Invocation& call, const char* key) {
-  const Json* args = std::get_if<Json>(&call.payload);
-  if (!args || !args->is_object()) return std::nullopt;
-  auto it = args->find(key);
-  if (it == args->end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
 
 struct Env {
   const AppHandle& app;
@@ -23,6 +19,19 @@ struct Env {
 
 using FrameworkCommand = std::function<void(Env&, Invocation&)>;
 
+// A framework command's own name, as the argument errors give it: "listen" for "event|listen".
+std::string_view own_name(const std::string& name) { return std::string_view(name).substr(name.find('|') + 1); }
+
+// Decodes the arguments, then runs `body` with their values; a failed decoding rejects the call.
+template <typename Body, typename... Reads>
+FrameworkCommand with_args(Body body, Reads... reads) {
+  return [body, reads...](Env& env, Invocation& call) {
+    auto args = decode_args(own_name(call.name), call, reads...);
+    if (!args.ok()) return call.responder.reject(args.error());
+    std::apply([&](auto&&... values) { body(env, call, std::move(values)...); }, std::move(args).value());
+  };
+}
+
 void on_window(Env& env, Invocation& call, Status (Window::*op)()) {
   auto window = env.app->window(call.window_label);
   if (!window) return call.responder.reject("window not found");
@@ -31,48 +40,41 @@ void on_window(Env& env, Invocation& call, Status (Window::*op)()) {
 
 const std::map<std::string, FrameworkCommand, std::less<>>& framework_commands() {
   static const std::map<std::string, FrameworkCommand, std::less<>> commands{
-      {"event|listen",
-       [](Env& env, Invocation& call) {
-         auto event = string_arg(call, "event");
-         if (!event) return call.responder.reject("invalid args `event` for command `listen`");
-         env.subscriptions.listen(call.window_label, *event);
-         call.responder.resolve(nullptr);
-       }},
-      {"event|unlisten",
-       [](Env& env, Invocation& call) {
-         auto event = string_arg(call, "event");
-         if (!event) return call.responder.reject("invalid args `event` for command `unlisten`");
-         env.subscriptions.unlisten(call.window_label, *event);
-         call.responder.resolve(nullptr);
-       }},
-      {"event|emit",
-       [](Env& env, Invocation& call) {
-         auto event = string_arg(call, "event");
-         if (!event) return call.responder.reject("invalid args `event` for command `emit`");
-         const Json& args = std::get<Json>(call.payload);
-         call.responder.settle(env.app->emit(*event, args.value("payload", Json())));
-       }},
-      {"event|emit_to",
-       [](Env& env, Invocation& call) {
-         auto event = string_arg(call, "event");
-         auto target = string_arg(call, "target");
-         if (!event || !target) return call.responder.reject("invalid args `event` for command `emit_to`");
-         const Json& args = std::get<Json>(call.payload);
-         call.responder.settle(env.app->emit_to(*target, *event, args.value("payload", Json())));
-       }},
-      {"opener|open_url",
-       [](Env& env, Invocation& call) {
-         auto url = string_arg(call, "url");
-         if (!url) return call.responder.reject("invalid args `url` for command `open_url`");
-         if (!env.access.may_open(*url)) return call.responder.reject(cannot_open_text(*url));
-         call.responder.settle(env.app->open_url(*url));
-       }},
+      {"event|listen", with_args(
+                           [](Env& env, Invocation& call, const std::string& event) {
+                             env.subscriptions.listen(call.window_label, event);
+                             call.responder.resolve(nullptr);
+                           },
+                           arg::text("event"))},
+      {"event|unlisten", with_args(
+                             [](Env& env, Invocation& call, const std::string& event) {
+                               env.subscriptions.unlisten(call.window_label, event);
+                               call.responder.resolve(nullptr);
+                             },
+                             arg::text("event"))},
+      {"event|emit", with_args(
+                         [](Env& env, Invocation& call, const std::string& event, const std::optional<Json>& payload) {
+                           call.responder.settle(env.app->emit(event, payload.value_or(Json())));
+                         },
+                         arg::text("event"), arg::optional_json("payload"))},
+      {"event|emit_to", with_args(
+                            [](Env& env, Invocation& call, const std::string& target, const std::string& event,
+                               const std::optional<Json>& payload) {
+                              call.responder.settle(env.app->emit_to(target, event, payload.value_or(Json())));
+                            },
+                            arg::text("target"), arg::text("event"), arg::optional_json("payload"))},
+      {"opener|open_url", with_args(
+                              [](Env& env, Invocation& call, const std::string& url) {
+                                if (!env.access.may_open(url)) return call.responder.reject(cannot_open_text(url));
+                                call.responder.settle(env.app->open_url(url));
+                              },
+                              arg::text("url"))},
       {"notification|notify",
-       [](Env& env, Invocation& call) {
-         auto title = string_arg(call, "title");
-         if (!title) return call.responder.reject("invalid args `title` for command `notify`");
-         call.responder.settle(env.app->show_notification(*title, string_arg(call, "body").value_or("")));
-       }},
+       with_args(
+           [](Env& env, Invocation& call, const std::string& title, const std::optional<std::string>& body) {
+             call.responder.settle(env.app->show_notification(title, body.value_or("")));
+           },
+           arg::text("title"), arg::optional_text("body"))},
       {"notification|is_permission_granted", [](Env&, Invocation& call) { call.responder.resolve(true); }},
       {"notification|request_permission", [](Env&, Invocation& call) { call.responder.resolve("granted"); }},
       {"window|start_dragging", [](Env& env, Invocation& call) { on_window(env, call, &Window::start_dragging); }},
@@ -96,8 +98,6 @@ void route_invocation(const AppHandle& app, const AccessList& access, Subscripti
   const auto& commands = framework_commands();
   auto it = commands.find(call.name);
   if (it == commands.end()) return call.responder.reject(not_found_text(call.name));
-  if (std::holds_alternative<Bytes>(call.payload))
-    return call.responder.reject("invalid args for command " + call.name);
   Env env{app, access, subscriptions};
   it->second(env, call);
 }

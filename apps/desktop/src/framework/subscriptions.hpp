@@ -1,5 +1,6 @@
 #pragma once
 // Which window listens to which event, so events go only where a page listens.
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -9,9 +10,14 @@ namespace kalvo::fw {
 
 class Subscriptions {
  public:
+  // Told of every listener a page confirms, outside the lock. Set before any page runs.
+  void on_listen(std::function<void(const std::string& label)> observer) { observer_ = std::move(observer); }
   void listen(const std::string& label, const std::string& event) {
-    std::lock_guard lock(mutex_);
-    ++counts_[label][event];
+    {
+      std::lock_guard lock(mutex_);
+      ++counts_[label][event];
+    }
+    if (observer_) observer_(label);
   }
   void unlisten(const std::string& label, const std::string& event) {
     std::lock_guard lock(mutex_);
@@ -31,6 +37,7 @@ class Subscriptions {
   }
 
  private:
+  std::function<void(const std::string&)> observer_;
   mutable std::mutex mutex_;
   std::map<std::string, std::map<std::string, int>> counts_;
 };

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "../framework/app.hpp"
+#include "framework/app.hpp"
 
 namespace kalvo {
 
 // False when no command has that name (the framework then answers "not found").
 bool dispatch_command(const fw::AppHandle& app, fw::Invocation& call);
 
-const std::vector<std::string>& command_names();
+// The names of every area's commands, in byte order.
+std::vector<std::string> command_names();
 
 }  // namespace kalvo

@@ -1,7 +1,7 @@
 #include "run.hpp"
 
-#include "../framework/gtk/gtk_backend.hpp"
-#include "generated_config.hpp"
+#include "framework/gtk/gtk_backend.hpp"
+#include "lib/shell/generated_config.hpp"
 #include "startup.hpp"
 
 namespace kalvo {

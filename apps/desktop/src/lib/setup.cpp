@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "../tray/tray_actions.hpp"
-#include "commands.hpp"
-#include "error_line.hpp"
-#include "main_window.hpp"
-#include "states.hpp"
-#include "window_defs.hpp"
+#include "lib/shell/error_line.hpp"
+#include "lib/shell/main_window.hpp"
+#include "lib/shell/quick_shortcut.hpp"
+#include "lib/shell/states.hpp"
+#include "panel/window_defs.hpp"
+#include "tray/setup_tray_icon.hpp"
+#include "tray/tray_actions.hpp"
 
 namespace kalvo {
 

@@ -5,19 +5,18 @@
 
 #include <memory>
 
-#include "../framework/router.hpp"
-#include "../framework/single_instance.hpp"
-#include "../framework/utf8.hpp"
-#include "../panel/panel_state.hpp"
-#include "../tray/tray_state.hpp"
-#include "commands.hpp"
 #include "dispatcher.hpp"
-#include "engine/agent_state.hpp"
-#include "engine/sigpipe.hpp"
-#include "error_line.hpp"
-#include "main_window.hpp"
+#include "framework/single_instance.hpp"
+#include "framework/utf8.hpp"
+#include "lib/engine/agent_state.hpp"
+#include "lib/engine/sigpipe.hpp"
+#include "lib/shell/error_line.hpp"
+#include "lib/shell/main_window.hpp"
+#include "lib/shell/states.hpp"
+#include "panel/panel_state.hpp"
+#include "panel/quick_window.hpp"
 #include "setup.hpp"
-#include "states.hpp"
+#include "tray/tray_state.hpp"
 #include "window_events.hpp"
 
 namespace kalvo {
@@ -52,6 +51,13 @@ std::string working_directory() {
 void on_second_instance(const fw::AppHandle& app, const fw::Handoff&) { show_main_window(app); }
 
 }  // namespace
+
+void put_states(fw::StateStore& states) {
+  states.manage(std::make_shared<AgentState>());
+  states.manage(std::make_shared<Flags>());
+  states.manage(std::make_shared<PanelState>());
+  states.manage(std::make_shared<TrayState>());
+}
 
 bool make_context_on_thread(const std::function<fw::Context()>& make_context, fw::Context& out, std::string& error) {
   pthread_attr_t attr;
@@ -98,12 +104,6 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args,
   if (outcome == fw::SingleInstance::Outcome::HandedOff) return 0;
   instance = std::move(listener);
 
-  auto put_states = [](fw::StateStore& states) {
-    states.manage(std::make_shared<AgentState>());
-    states.manage(std::make_shared<Flags>());
-    states.manage(std::make_shared<PanelState>());
-    states.manage(std::make_shared<TrayState>());
-  };
   fw::BuildOptions options;
   options.args = args;
   for (const auto& arg : args)

@@ -1,11 +1,11 @@
 #include "window_events.hpp"
 
-#include "../panel/panel_state.hpp"
-#include "commands.hpp"
-#include "engine/agent_state.hpp"
-#include "events.hpp"
-#include "main_window.hpp"
-#include "states.hpp"
+#include "lib/engine/agent_commands.hpp"
+#include "lib/shell/events.hpp"
+#include "lib/shell/main_window.hpp"
+#include "lib/shell/states.hpp"
+#include "panel/panel_state.hpp"
+#include "panel/tray_panel.hpp"
 
 namespace kalvo {
 

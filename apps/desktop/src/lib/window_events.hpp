@@ -1,7 +1,7 @@
 #pragma once
 // How the desktop behaves on window and run events: close to the tray, hide on blur,
 // the last toast's agent on focus, reopen, and the engine stopped on exit.
-#include "../framework/app.hpp"
+#include "framework/app.hpp"
 
 namespace kalvo {
 

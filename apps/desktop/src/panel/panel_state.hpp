@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 
-#include "../framework/poison_mutex.hpp"
-#include "../lib/states.hpp"
+#include "framework/poison_mutex.hpp"
+#include "lib/shell/states.hpp"
 
 namespace kalvo {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "../framework/geometry.hpp"
+#include "framework/geometry.hpp"
 
 namespace kalvo {
 

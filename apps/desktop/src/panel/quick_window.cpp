@@ -4,9 +4,9 @@
 #include <system_error>
 #include <thread>
 
-#include "../lib/commands.hpp"
-#include "../lib/error_line.hpp"
+#include "lib/shell/error_line.hpp"
 #include "placement.hpp"
+#include "tray_panel.hpp"
 
 namespace kalvo {
 

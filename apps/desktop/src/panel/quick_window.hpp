@@ -2,7 +2,7 @@
 // The quick window "quick": summoned by Alt+Space, the tray action "quick" and quick_say.
 #include <string>
 
-#include "../framework/app.hpp"
+#include "lib/shell/command_table.hpp"
 
 namespace kalvo {
 
@@ -13,5 +13,11 @@ void show_quick_window(const fw::AppHandle& app);
 void hide_quick_window(const fw::AppHandle& app);
 // The body of quick_say's thread: after 120 ms, "kalvo-quick-say" to the quick window only.
 void deliver_quick_say(const fw::AppHandle& app, const std::string& text);
+// The global shortcut's handler: a press toggles the window.
+void on_quick_shortcut(const AppHandle& app, fw::ShortcutState state);
+
+CommandResult quick_say(const AppHandle& app, const std::string& text);
+CommandResult quick_hide(const AppHandle& app);
+CommandResult quick_resize(const AppHandle& app, double height);
 
 }  // namespace kalvo

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "../framework/json.hpp"
+#include "framework/json.hpp"
 
 namespace kalvo {
 

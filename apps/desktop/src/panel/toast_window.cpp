@@ -1,7 +1,8 @@
 // Toasts: the toast window at the top right of the monitor under the pointer, or a system
 // notification when it cannot be used; the agent a toast names is remembered either way.
-#include "../lib/commands.hpp"
-#include "../lib/states.hpp"
+#include "toast_window.hpp"
+
+#include "lib/shell/states.hpp"
 #include "placement.hpp"
 #include "toast_payload.hpp"
 
@@ -18,14 +19,27 @@ std::optional<fw::Monitor> monitor_under_pointer(const fw::AppHandle& app) {
   return monitor ? monitor : app->primary_monitor();
 }
 
-// True when the toast reached the pages.
-bool show_in_window(const fw::AppHandle& app, const Json& payload) {
+// A toast held for the toast page while it starts: the page may have hidden its window at start
+// before it takes the toast, and one that never takes it becomes a system notification.
+fw::HeldEventHooks held_toast_hooks(const fw::AppHandle& app, const std::string& title, const std::string& body) {
+  std::weak_ptr<fw::App> weak = app;
+  return {[weak] {
+            if (auto app = weak.lock())
+              if (auto toast = app->window("toast")) (void)toast->show();
+          },
+          [weak, title, body] {
+            if (auto app = weak.lock()) (void)app->show_notification(title, body);
+          }};
+}
+
+// True when the toast reached the pages or waits for the toast page.
+bool show_in_window(const fw::AppHandle& app, const Json& payload, fw::HeldEventHooks hooks) {
   auto toast = app->window("toast");
   if (!toast) return false;
   if (auto monitor = monitor_under_pointer(app))
     (void)toast->set_position(toast_position(*monitor, toast->scale_factor().value_or(1.0)));
   (void)toast->show();  // never focused
-  return app->emit("kalvo-toast", payload).ok();
+  return app->emit("kalvo-toast", payload, std::move(hooks)).ok();
 }
 
 void remember_agent(const fw::AppHandle& app, const std::string& bot_id) {
@@ -38,7 +52,8 @@ void remember_agent(const fw::AppHandle& app, const std::string& bot_id) {
 void show_toast(const AppHandle& app, const std::string& title, const std::string& body,
                 const std::optional<std::string>& bot_id, const Json& extra) {
   const bool shown = app->state<Flags>().toast_ok.load() &&
-                     show_in_window(app, toast_payload(title, body, bot_id, extra, unix_time_ms()));
+                     show_in_window(app, toast_payload(title, body, bot_id, extra, unix_time_ms()),
+                                    held_toast_hooks(app, title, body));
   if (!shown) (void)app->show_notification(title, body);
   if (bot_id) remember_agent(app, *bot_id);
 }

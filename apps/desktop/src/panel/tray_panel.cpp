@@ -2,7 +2,6 @@
 // hidden by its page.
 #include "tray_panel.hpp"
 
-#include "../lib/commands.hpp"
 #include "panel_state.hpp"
 #include "placement.hpp"
 

@@ -2,10 +2,10 @@
 // The snapshot of the agents that the main window sends, read strictly and written back.
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "../framework/json.hpp"
+#include "framework/json.hpp"
+#include "framework/result.hpp"
 
 namespace kalvo {
 
@@ -38,9 +38,9 @@ struct DesktopState {
 
 // A reader error is the JSON reader's description of the first problem it met.
 // Each record reads from an object (unknown keys ignored) or from a sequence in field order.
-std::variant<DesktopState, std::string> deserialize_desktop_state(const Json& value);
-std::variant<std::vector<TeamMember>, std::string> deserialize_team(const Json& value);
-std::variant<std::vector<PendingApproval>, std::string> deserialize_approvals(const Json& value);
+fw::Result<DesktopState> deserialize_desktop_state(const Json& value);
+fw::Result<std::vector<TeamMember>> deserialize_team(const Json& value);
+fw::Result<std::vector<PendingApproval>> deserialize_approvals(const Json& value);
 
 // Compact JSON with every field present, in declared order.
 std::string serialize_desktop_state(const DesktopState& state);

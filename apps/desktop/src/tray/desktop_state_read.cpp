@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "../lib/json_decode.hpp"
 #include "desktop_state.hpp"
+#include "framework/json_decode.hpp"
 
 namespace kalvo {
 
@@ -26,55 +26,52 @@ struct Rules {
   std::array<Field<R>, N> fields;
 };
 
-std::string reason_of(decode::Error error) { return std::move(error.reason); }
-std::string reason_of(std::string reason) { return reason; }
-
 // Moves a decoded value into the record's member, or hands back the decoder's reason.
 template <typename R, typename T, T R::*Member, auto Decode>
 Problem member(const Json& value, R& record) {
   auto decoded = Decode(value);
-  if (decoded.index() == 1) return reason_of(std::get<1>(std::move(decoded)));
-  record.*Member = std::get<0>(std::move(decoded));
+  if (!decoded.ok()) return decoded.error();
+  record.*Member = std::move(decoded).value();
   return std::nullopt;
 }
 
 template <typename R, size_t N>
-std::variant<R, std::string> read_record(const Json& value, const Rules<R, N>& rules) {
+fw::Result<R> read_record(const Json& value, const Rules<R, N>& rules) {
   R record{};
   if (value.is_object()) {
     std::array<bool, N> given{};
     for (auto it = value.begin(); it != value.end(); ++it) {
       for (size_t i = 0; i < N; ++i) {
         if (it.key() != rules.fields[i].name) continue;
-        if (auto problem = rules.fields[i].read(it.value(), record)) return *problem;
+        if (auto problem = rules.fields[i].read(it.value(), record)) return fw::Error{*problem};
         given[i] = true;
         break;
       }
     }
     for (size_t i = 0; i < rules.required; ++i)
-      if (!given[i]) return decode::missing_field(rules.fields[i].name);
+      if (!given[i]) return fw::Error{fw::decode::missing_field(rules.fields[i].name)};
     return record;
   }
   if (value.is_array()) {
     const size_t length = value.size();
     for (size_t i = 0; i < length && i < N; ++i)
-      if (auto problem = rules.fields[i].read(value[i], record)) return *problem;
-    if (length < rules.required) return decode::invalid_length(length, rules.length_text);
-    if (length > N) return decode::invalid_length(length, "fewer elements in array");
+      if (auto problem = rules.fields[i].read(value[i], record)) return fw::Error{*problem};
+    if (length < rules.required) return fw::Error{fw::decode::invalid_length(length, rules.length_text)};
+    if (length > N) return fw::Error{fw::decode::invalid_length(length, "fewer elements in array")};
     return record;
   }
-  return decode::invalid_type(value, rules.name);
+  return fw::Error{fw::decode::invalid_type(value, rules.name)};
 }
 
 template <typename R, size_t N>
-std::variant<std::vector<R>, std::string> read_list(const Json& value, const Rules<R, N>& rules) {
-  if (!value.is_array()) return decode::invalid_type(value, "a sequence");
+fw::Result<std::vector<R>> read_list(const Json& value, const Rules<R, N>& rules) {
+  if (!value.is_array()) return fw::Error{fw::decode::invalid_type(value, "a sequence")};
   std::vector<R> list;
   list.reserve(value.size());
   for (const Json& element : value) {
     auto record = read_record(element, rules);
-    if (record.index() == 1) return std::get<1>(std::move(record));
-    list.push_back(std::get<0>(std::move(record)));
+    if (!record.ok()) return fw::Error{record.error()};
+    list.push_back(std::move(record).value());
   }
   return list;
 }
@@ -83,43 +80,39 @@ using M = TeamMember;
 const Rules<M, 7> kMember{"struct TeamMember",
                           "struct TeamMember with 7 elements",
                           2,
-                          {{{"id", member<M, std::string, &M::id, decode::text>},
-                            {"name", member<M, std::string, &M::name, decode::text>},
-                            {"state", member<M, std::string, &M::state, decode::text>},
-                            {"unread", member<M, uint32_t, &M::unread, decode::u32>},
-                            {"background", member<M, uint32_t, &M::background, decode::u32>},
-                            {"color", member<M, std::string, &M::color, decode::text>},
-                            {"status", member<M, std::string, &M::status, decode::text>}}}};
+                          {{{"id", member<M, std::string, &M::id, fw::decode::text>},
+                            {"name", member<M, std::string, &M::name, fw::decode::text>},
+                            {"state", member<M, std::string, &M::state, fw::decode::text>},
+                            {"unread", member<M, uint32_t, &M::unread, fw::decode::u32>},
+                            {"background", member<M, uint32_t, &M::background, fw::decode::u32>},
+                            {"color", member<M, std::string, &M::color, fw::decode::text>},
+                            {"status", member<M, std::string, &M::status, fw::decode::text>}}}};
 
 using A = PendingApproval;
 const Rules<A, 3> kApproval{"struct PendingApproval",
                             "struct PendingApproval with 3 elements",
                             2,
-                            {{{"id", member<A, std::string, &A::id, decode::text>},
-                              {"title", member<A, std::string, &A::title, decode::text>},
-                              {"question", member<A, bool, &A::question, decode::boolean>}}}};
+                            {{{"id", member<A, std::string, &A::id, fw::decode::text>},
+                              {"title", member<A, std::string, &A::title, fw::decode::text>},
+                              {"question", member<A, bool, &A::question, fw::decode::boolean>}}}};
 
 using S = DesktopState;
 const Rules<S, 4> kState{
     "struct DesktopState",
     "struct DesktopState with 4 elements",
     0,
-    {{{"unread", member<S, uint32_t, &S::unread, decode::u32>},
-      {"attention", member<S, uint32_t, &S::attention, decode::u32>},
+    {{{"unread", member<S, uint32_t, &S::unread, fw::decode::u32>},
+      {"attention", member<S, uint32_t, &S::attention, fw::decode::u32>},
       {"team", member<S, std::vector<TeamMember>, &S::team, deserialize_team>},
       {"approvals", member<S, std::vector<PendingApproval>, &S::approvals, deserialize_approvals>}}}};
 
 }  // namespace
 
-std::variant<DesktopState, std::string> deserialize_desktop_state(const Json& value) {
-  return read_record(value, kState);
-}
+fw::Result<DesktopState> deserialize_desktop_state(const Json& value) { return read_record(value, kState); }
 
-std::variant<std::vector<TeamMember>, std::string> deserialize_team(const Json& value) {
-  return read_list(value, kMember);
-}
+fw::Result<std::vector<TeamMember>> deserialize_team(const Json& value) { return read_list(value, kMember); }
 
-std::variant<std::vector<PendingApproval>, std::string> deserialize_approvals(const Json& value) {
+fw::Result<std::vector<PendingApproval>> deserialize_approvals(const Json& value) {
   return read_list(value, kApproval);
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "../framework/facilities.hpp"
+#include "framework/facilities.hpp"
 
 namespace kalvo {
 

@@ -1,7 +1,7 @@
 #include "refresh_tray.hpp"
 
-#include "../lib/commands.hpp"
 #include "draw_badge.hpp"
+#include "lib/shell/quick_shortcut.hpp"
 #include "tray_menu_model.hpp"
 #include "tray_state.hpp"
 #include "tray_summary.hpp"

@@ -1,6 +1,6 @@
 #pragma once
-#include "../framework/app.hpp"
 #include "desktop_state.hpp"
+#include "framework/app.hpp"
 
 namespace kalvo {
 

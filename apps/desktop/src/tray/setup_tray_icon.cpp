@@ -1,11 +1,10 @@
-// The menu-bar icon of the set-up step: the embedded mark, the first menu from the empty
-// state, and the handlers of its menu and clicks.
+#include "setup_tray_icon.hpp"
 
-#include "../lib/commands.hpp"
-#include "../lib/error_line.hpp"
-#include "../lib/generated_config.hpp"
-#include "../lib/states.hpp"
-#include "../panel/tray_panel.hpp"
+#include "lib/shell/error_line.hpp"
+#include "lib/shell/generated_config.hpp"
+#include "lib/shell/quick_shortcut.hpp"
+#include "lib/shell/states.hpp"
+#include "panel/tray_panel.hpp"
 #include "png_rgba.hpp"
 #include "tray_actions.hpp"
 #include "tray_menu_model.hpp"

@@ -1,6 +1,6 @@
 #include "shorten_text.hpp"
 
-#include "../framework/utf8.hpp"
+#include "framework/utf8.hpp"
 
 namespace kalvo {
 

@@ -4,17 +4,17 @@
 #include <system_error>
 #include <thread>
 
-#include "../lib/commands.hpp"
-#include "../lib/engine/agent_state.hpp"
-#include "../lib/error_line.hpp"
-#include "../lib/events.hpp"
-#include "../lib/main_window.hpp"
-#include "../lib/states.hpp"
-#include "../panel/quick_window.hpp"
-#include "../updates/check_updates.hpp"
+#include "lib/engine/agent_commands.hpp"
+#include "lib/shell/error_line.hpp"
+#include "lib/shell/events.hpp"
+#include "lib/shell/main_window.hpp"
+#include "lib/shell/states.hpp"
+#include "panel/quick_window.hpp"
+#include "panel/tray_panel.hpp"
 #include "refresh_tray.hpp"
 #include "tray_action_plan.hpp"
 #include "tray_state.hpp"
+#include "updates/check_updates.hpp"
 
 namespace kalvo {
 

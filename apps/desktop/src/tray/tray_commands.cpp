@@ -1,23 +1,19 @@
-// The page commands that hand the desktop state to the menu-bar icon and read it back.
-#include "../lib/commands.hpp"
-#include "../lib/states.hpp"
-#include "refresh_tray.hpp"
-#include "tray_state.hpp"
+#include "tray_commands.hpp"
+
+#include "desktop_state.hpp"
+#include "tray_actions.hpp"
+#include "tray_state_commands.hpp"
 
 namespace kalvo {
 
-CommandResult desktop_state(const AppHandle& app, DesktopState state) {
-  refresh_tray(app, std::move(state), app->state<Flags>().autostart.load());
-  return resolved();
-}
-
-CommandResult tray_state(const AppHandle& app) {
-  DesktopState last;
-  {
-    auto guard = app->state<TrayState>().data.lock();
-    if (!guard.poisoned() && guard->has_value()) last = (*guard)->last_state;
-  }
-  return desktop_state_value(last);
+CommandTable tray_commands() {
+  using namespace fw::arg;
+  return {
+      {"desktop_state", on_main(desktop_state, record("state", deserialize_desktop_state))},
+      {"tray_state", on_main(tray_state)},
+      {"tray_action", on_main(tray_action, text("id"))},
+      {"open_main", on_main(open_main, optional_text("botId"))},
+  };
 }
 
 }  // namespace kalvo

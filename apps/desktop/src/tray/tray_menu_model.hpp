@@ -3,8 +3,8 @@
 // native menu from it.
 #include <string>
 
-#include "../framework/facilities.hpp"
 #include "desktop_state.hpp"
+#include "framework/facilities.hpp"
 
 namespace kalvo {
 

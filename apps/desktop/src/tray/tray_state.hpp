@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "../framework/facilities.hpp"
-#include "../framework/poison_mutex.hpp"
 #include "desktop_state.hpp"
+#include "framework/facilities.hpp"
+#include "framework/poison_mutex.hpp"
 
 namespace kalvo {
 

@@ -1,6 +1,6 @@
 #include "check_updates.hpp"
 
-#include "../lib/commands.hpp"
+#include "panel/toast_window.hpp"
 #include "updates.hpp"
 
 namespace kalvo {

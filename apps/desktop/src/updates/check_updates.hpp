@@ -1,5 +1,5 @@
 #pragma once
-#include "../framework/app.hpp"
+#include "framework/app.hpp"
 
 namespace kalvo {
 

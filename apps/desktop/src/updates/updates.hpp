@@ -3,8 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "../framework/app.hpp"
-#include "../framework/json.hpp"
+#include "framework/app.hpp"
 
 namespace kalvo {
 

@@ -26,6 +26,10 @@ export async function startStandIn() {
     // A signed-in caller of its own, apart from the app's session.
     get: (urlPath) => call('GET', urlPath, undefined, token),
     control: (name, body = {}) => call('POST', `/__control/${name}`, body),
+    // The client's calls since the last reset, as {method, path, status}.
+    requests: () => call('GET', '/__control/requests'),
+    // A fresh sign-in token, for the app's own session.
+    token: async () => (await call('POST', '/auth/login', DEMO)).token,
     close: () => service.close(),
   };
 }
@@ -45,4 +49,12 @@ export async function signInMain(app) {
      document.querySelector('button[type=submit]').click();`,
     [DEMO.email, DEMO.password],
   );
+}
+
+// Stores a sign-in in the main window: the four windows share their storage.
+export async function signInApp(app, standIn) {
+  const token = await standIn.token();
+  await app.in('main');
+  await app.session.execute('localStorage.setItem("kalvo_token", arguments[0])', [token]);
+  return token;
 }

@@ -5,12 +5,12 @@
 namespace kalvo::test {
 namespace {
 
-std::variant<DesktopState, std::string> read(const char* text) { return deserialize_desktop_state(Json::parse(text)); }
+fw::Result<DesktopState> read(const char* text) { return deserialize_desktop_state(Json::parse(text)); }
 
 DesktopState accepted(const char* text) {
   auto result = read(text);
-  if (auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << text << " -> " << *error;
-  return result.index() == 0 ? std::get<0>(result) : DesktopState{};
+  if (!result.ok()) ADD_FAILURE() << text << " -> " << result.error();
+  return result.ok() ? result.value() : DesktopState{};
 }
 
 TEST(DesktopStateRead, AcceptsBothFormsWithDefaults) {
@@ -77,19 +77,19 @@ TEST(DesktopStateRead, RejectsWithTheReadersWords) {
   };
   for (const auto& c : cases) {
     auto result = read(c.json);
-    ASSERT_EQ(result.index(), 1u) << c.json;
-    EXPECT_EQ(std::get<1>(result), c.reason) << c.json;
+    ASSERT_FALSE(result.ok()) << c.json;
+    EXPECT_EQ(result.error(), c.reason) << c.json;
   }
 }
 
 TEST(DesktopStateRead, ListsReadOnTheirOwn) {
   auto team = deserialize_team(Json::parse(R"([["a", "Ana"], {"id": "b", "name": "Bia", "unread": 3}])"));
-  ASSERT_EQ(team.index(), 0u);
-  EXPECT_EQ(std::get<0>(team).size(), 2u);
-  EXPECT_EQ(std::get<0>(team)[1].unread, 3u);
+  ASSERT_TRUE(team.ok());
+  EXPECT_EQ(team.value().size(), 2u);
+  EXPECT_EQ(team.value()[1].unread, 3u);
   auto approvals = deserialize_approvals(Json(nullptr));
-  ASSERT_EQ(approvals.index(), 1u);
-  EXPECT_EQ(std::get<1>(approvals), "invalid type: null, expected a sequence");
+  ASSERT_FALSE(approvals.ok());
+  EXPECT_EQ(approvals.error(), "invalid type: null, expected a sequence");
 }
 
 TEST(DesktopStateEquality, ComparesEveryFieldAndTheOrder) {

@@ -39,8 +39,8 @@ TEST(DesktopStateWrite, EscapesQuotesControlsAndKeepsOtherCharacters) {
 TEST(DesktopStateWrite, ReadsBackToTheSameState) {
   const DesktopState state{3, 1, {{"a", "Ana \"A\"\n", "thinking", 2, 0, "", "x"}}, {{"q", "Título\tcom tab", true}}};
   auto back = deserialize_desktop_state(Json::parse(serialize_desktop_state(state)));
-  ASSERT_EQ(back.index(), 0u);
-  EXPECT_EQ(std::get<0>(back), state);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back.value(), state);
   EXPECT_EQ(desktop_state_value(state), Json::parse(serialize_desktop_state(state)));
 }
 

@@ -1,22 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "lib/dispatcher.hpp"
 #include "support/shell_fixture.hpp"
+#include "updates/update_commands.hpp"
 
 namespace kalvo::test {
-
-Answer call_command(const std::shared_ptr<fw::fake::FakeApp>& app, const std::string& name, fw::Payload payload,
-                    const std::string& window) {
-  Answer answer;
-  fw::Invocation call{name, std::move(payload), window, window, fw::Responder([&answer](bool ok, Json value) {
-                        answer.answered = true;
-                        answer.ok = ok;
-                        answer.value = std::move(value);
-                      })};
-  fw::AppHandle handle = app;
-  answer.found = dispatch_command(handle, call);
-  return answer;
-}
 
 namespace {
 
@@ -104,6 +91,28 @@ TEST(Dispatcher, UpdatesAnswerOnTheRuntime) {
     Answer install = call_command(app, "install_update", Json::object());
     EXPECT_FALSE(install.ok);
     EXPECT_EQ(install.value, Json("As atualizações automáticas só existem nas versões instaladas."));
+  }
+}
+
+TEST(Dispatcher, InstallUpdateAnswersWithWhatTheInstallerReports) {
+  struct Case {
+    fw::Status installed;
+    bool ok;
+    Json value;
+  };
+  const Case cases[] = {{fw::ok(), true, nullptr}, {fw::Error{"disco cheio"}, false, "disco cheio"}};
+  for (const auto& c : cases) {
+    UpdateSource source;
+    source.install = [&c](const AppHandle&) { return c.installed; };
+    auto app = make_shell_app();
+    fw::AppHandle handle = app;
+    Answer answer;
+    fw::Invocation call = page_call("install_update", Json::object(), "main", answer);
+    for (const Command& command : update_commands(source))
+      if (command.name == call.name) command.body(handle, call);
+    ASSERT_TRUE(answer.answered);
+    EXPECT_EQ(answer.ok, c.ok);
+    EXPECT_EQ(answer.value, c.value);
   }
 }
 

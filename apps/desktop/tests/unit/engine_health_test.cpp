@@ -16,7 +16,7 @@ std::string with_path(std::string text, const std::string& path) {
   return text;
 }
 
-Json health() { return std::get<Json>(engine_health(nullptr)); }
+Json health() { return engine_health(nullptr).value(); }
 
 TEST(EngineHealth, AnswersInOneOfThreeShapesWithSortedKeys) {
   const HealthCase cases[] = {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "framework/fake/fake_app.hpp"
-#include "lib/commands.hpp"
+#include "lib/engine/agent_commands.hpp"
 #include "lib/engine/agent_state.hpp"
 #include "lib/engine/sigpipe.hpp"
 
@@ -108,8 +108,8 @@ class PendingAnswer {
 
 // A result as one JSON value: the resolved value, or {"rejected": text}.
 inline Json outcome(const CommandResult& result) {
-  if (const auto* r = std::get_if<Rejection>(&result)) return Json{{"rejected", r->text}};
-  return std::get<Json>(result);
+  if (!result.ok()) return Json{{"rejected", result.error()}};
+  return result.value();
 }
 inline Json rejected(const std::string& text) { return Json{{"rejected", text}}; }
 

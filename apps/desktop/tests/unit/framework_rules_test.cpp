@@ -5,7 +5,7 @@
 #include "framework/asset_table.hpp"
 #include "framework/router.hpp"
 #include "framework/utf8.hpp"
-#include "lib/generated_config.hpp"
+#include "lib/shell/generated_config.hpp"
 #include "support/shell_fixture.hpp"
 
 namespace kalvo::test {
@@ -113,7 +113,7 @@ TEST(Responder, SettlesAStatusOnceWithNullOrItsErrorText) {
       value = std::move(answered);
     });
     responder.settle(c.status);
-    responder.settle(fw::Error{"again"});
+    responder.settle(fw::Status(fw::Error{"again"}));
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(ok, c.ok);
     EXPECT_EQ(value, c.value);
@@ -131,13 +131,9 @@ TEST(Router, FrameworkCommandsAreCheckedBeforeTheyRun) {
     call.responder.resolve(nullptr);
     return true;
   };
-  auto route = [&](const std::string& name, Json args, const std::string& label = "main") {
+  auto route = [&](const std::string& name, fw::Payload args, const std::string& label = "main") {
     Answer answer;
-    fw::Invocation call{name, std::move(args), label, label, fw::Responder([&](bool ok, Json v) {
-                          answer.answered = true;
-                          answer.ok = ok;
-                          answer.value = std::move(v);
-                        })};
+    fw::Invocation call = page_call(name, std::move(args), label, answer);
     fw::AppHandle handle = app;
     fw::route_invocation(handle, access_list(), subs, handlers, call);
     return answer;
@@ -145,19 +141,43 @@ TEST(Router, FrameworkCommandsAreCheckedBeforeTheyRun) {
   EXPECT_EQ(route("autostart|enable", Json::object()).value, Json("Command autostart|enable not allowed by ACL"));
   EXPECT_EQ(route("window|set_size", Json::object()).value, Json("Command window|set_size not allowed by ACL"));
   EXPECT_EQ(route("Notify", Json::object()).value, Json("Command Notify not found"));
-  EXPECT_EQ(route("opener|open_url", {{"url", "file:///etc/passwd"}}).value,
+  EXPECT_EQ(route("opener|open_url", Json{{"url", "file:///etc/passwd"}}).value,
             Json("Not allowed to open url file:///etc/passwd"));
   EXPECT_TRUE(app->opened_urls().empty());
-  EXPECT_TRUE(route("opener|open_url", {{"url", "https://kalvo.test/"}}).ok);
+  EXPECT_TRUE(route("opener|open_url", Json{{"url", "https://kalvo.test/"}}).ok);
   EXPECT_EQ(app->opened_urls(), std::vector<std::string>{"https://kalvo.test/"});
   EXPECT_TRUE(route("desktop_info", Json::object(), "toast").ok);
   EXPECT_EQ(shell_calls, 1);
 
-  EXPECT_TRUE(route("event|listen", {{"event", "kalvo-toast"}}, "toast").ok);
+  EXPECT_TRUE(route("event|listen", Json{{"event", "kalvo-toast"}}, "toast").ok);
   EXPECT_TRUE(subs.listens("toast", "kalvo-toast"));
   EXPECT_FALSE(subs.listens("main", "kalvo-toast"));
-  EXPECT_TRUE(route("event|unlisten", {{"event", "kalvo-toast"}}, "toast").ok);
+  EXPECT_TRUE(route("event|unlisten", Json{{"event", "kalvo-toast"}}, "toast").ok);
   EXPECT_FALSE(subs.listens("toast", "kalvo-toast"));
+}
+
+TEST(Router, FrameworkArgumentsGoThroughTheShellsDecoder) {
+  auto app = make_shell_app();
+  fw::Subscriptions subs;
+  auto route = [&](const std::string& name, fw::Payload args) {
+    Answer answer;
+    fw::Invocation call = page_call(name, std::move(args), "main", answer);
+    fw::AppHandle handle = app;
+    fw::route_invocation(handle, access_list(), subs, fw::Handlers{}, call);
+    return answer.value;
+  };
+  EXPECT_EQ(route("event|listen", Json::object()),
+            Json("invalid args `event` for command `listen`: command listen missing required key event"));
+  EXPECT_EQ(route("opener|open_url", Json{{"url", 5}}),
+            Json("invalid args `url` for command `open_url`: invalid type: integer `5`, expected a string"));
+  EXPECT_EQ(route("event|emit_to", Json{{"target", "tray"}, {"event", nullptr}}),
+            Json("invalid args `event` for command `emit_to`: invalid type: null, expected a string"));
+  EXPECT_EQ(route("notification|notify", Json{{"title", "t"}, {"body", true}}),
+            Json("invalid args `body` for command `notify`: invalid type: boolean `true`, expected a string"));
+  EXPECT_EQ(route("event|unlisten", fw::Bytes{{1}}),
+            Json("invalid args `event` for command `unlisten`: command unlisten expected a value for key event but "
+                 "the IPC call used a bytes payload"));
+  EXPECT_TRUE(app->notifications().empty());
 }
 
 TEST(Utf8, StrictAndLossy) {

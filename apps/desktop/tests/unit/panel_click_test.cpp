@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "lib/commands.hpp"
 #include "lib/window_events.hpp"
 #include "panel/panel_state.hpp"
 #include "panel/tray_panel.hpp"

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "lib/commands.hpp"
 #include "panel/quick_window.hpp"
 #include "surfaces_fixture.hpp"
 

@@ -6,8 +6,8 @@
 #include "framework/fake/fake_app.hpp"
 #include "framework/single_instance.hpp"
 #include "lib/engine/agent_state.hpp"
+#include "lib/shell/states.hpp"
 #include "lib/startup.hpp"
-#include "lib/states.hpp"
 #include "panel/panel_state.hpp"
 #include "tray/tray_state.hpp"
 
@@ -67,7 +67,7 @@ TEST(Startup, BuildsWithTheFourStatesRunsSetUpAndEndsWithTheLoopsCode) {
   EXPECT_EQ(code, 7);
   ASSERT_TRUE(backend.app);
   EXPECT_EQ(backend.context_identifier, id);
-  // Set-up ran: the small windows exist, and with no tray a hidden start still shows main.
+  // Set-up ran: the small windows exist (what a hidden start shows is set-up's own test).
   for (const char* label : {"tray", "toast", "quick"}) EXPECT_TRUE(backend.app->window_state(label)) << label;
   EXPECT_TRUE(backend.app->state<Flags>().panel_ok.load());
   EXPECT_TRUE(backend.app->state<Flags>().toast_ok.load());

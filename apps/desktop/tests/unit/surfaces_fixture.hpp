@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/commands.hpp"
+#include "lib/shell/command_table.hpp"
 #include "support/shell_fixture.hpp"
 #include "tray/tray_state.hpp"
 
@@ -43,11 +43,11 @@ inline std::vector<fw::fake::EmittedEvent> events_named(const std::shared_ptr<fw
 
 // The JSON a command resolved with; a rejection fails the test and gives its text.
 inline Json value_of(const CommandResult& result) {
-  if (auto* rejection = std::get_if<Rejection>(&result)) {
-    ADD_FAILURE() << "rejected: " << rejection->text;
-    return Json(rejection->text);
+  if (!result.ok()) {
+    ADD_FAILURE() << "rejected: " << result.error();
+    return Json(result.error());
   }
-  return std::get<Json>(result);
+  return result.value();
 }
 
 // A menu as lines: "id|text|on", "check id|text|checked", "sub text{child;...}", "---".

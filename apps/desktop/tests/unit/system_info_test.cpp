@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "lib/commands.hpp"
-#include "lib/info_system.hpp"
+#include "lib/info/system_info.hpp"
 #include "surfaces_fixture.hpp"
 
 namespace kalvo::test {

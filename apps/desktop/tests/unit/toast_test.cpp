@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "lib/commands.hpp"
-#include "lib/states.hpp"
+#include "lib/shell/states.hpp"
 #include "panel/toast_payload.hpp"
+#include "panel/toast_window.hpp"
 #include "support/poison.hpp"
 #include "surfaces_fixture.hpp"
 
@@ -100,6 +100,26 @@ TEST_F(ShowToast, AToastWindowThePagesCannotBeToldAboutFallsBackToASystemNotific
   show_toast(app, "Título", "Corpo", std::string("a1"), Json(nullptr));
   EXPECT_EQ(app->notifications(), (std::vector<std::pair<std::string, std::string>>{{"Título", "Corpo"}}));
   EXPECT_EQ(last()->bot_id, "a1");
+}
+
+// A toast held for the toast page while it starts: taken, it shows the window again (the page
+// hid it at start), never focused; dropped, it becomes a system notification.
+TEST_F(ShowToast, AHeldToastTakenLaterShowsTheWindowAgainAndOneDroppedBecomesANotification) {
+  for (bool taken : {true, false}) {
+    auto starting = app_with_windows();
+    starting->state<Flags>().toast_ok = true;
+    starting->pages_starting = true;
+    show_toast(starting, "Título", "Corpo", std::nullopt, Json(nullptr));
+    EXPECT_EQ(value_of(toast_hide(starting)), Json(nullptr));
+    starting->release_held(taken);
+    auto toast = starting->window_state("toast");
+    EXPECT_EQ(toast->ops, (taken ? std::vector<std::string>{"position", "show", "hide", "show"}
+                                 : std::vector<std::string>{"position", "show", "hide"}));
+    EXPECT_FALSE(toast->focused);
+    EXPECT_EQ(starting->notifications(),
+              (taken ? std::vector<std::pair<std::string, std::string>>{}
+                     : std::vector<std::pair<std::string, std::string>>{{"Título", "Corpo"}}));
+  }
 }
 
 TEST_F(ShowToast, AToastWithoutAnAgentKeepsTheEarlierRecordAndTheLatestAgentWins) {

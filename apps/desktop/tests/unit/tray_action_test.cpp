@@ -3,12 +3,12 @@
 #include <chrono>
 #include <thread>
 
-#include "lib/commands.hpp"
-#include "lib/states.hpp"
+#include "lib/shell/states.hpp"
 #include "support/poison.hpp"
 #include "surfaces_fixture.hpp"
 #include "tray/tray_action_plan.hpp"
 #include "tray/tray_actions.hpp"
+#include "tray/tray_state_commands.hpp"
 
 namespace kalvo::test {
 namespace {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "lib/commands.hpp"
-#include "lib/states.hpp"
+#include "lib/shell/states.hpp"
 #include "support/poison.hpp"
 #include "surfaces_fixture.hpp"
 #include "tray/draw_badge.hpp"
 #include "tray/refresh_tray.hpp"
 #include "tray/tray_menu_model.hpp"
+#include "tray/tray_state_commands.hpp"
 
 namespace kalvo::test {
 namespace {

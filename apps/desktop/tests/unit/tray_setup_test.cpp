@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "lib/commands.hpp"
-#include "lib/generated_config.hpp"
+#include "lib/shell/generated_config.hpp"
 #include "surfaces_fixture.hpp"
 #include "tray/png_rgba.hpp"
+#include "tray/setup_tray_icon.hpp"
 #include "tray/tray_menu_model.hpp"
 
 namespace kalvo::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/commands.hpp"
+#include "lib/info/traffic_lights.hpp"
 #include "surfaces_fixture.hpp"
 
 namespace kalvo::test {
@@ -25,14 +25,14 @@ TEST(WindowButtons, HideAndShowTheCallersOwnWindowButtons) {
 TEST(WindowButtons, RejectsACallerThatIsNotItsWindowsOwnWebViewOrAWindowThatFails) {
   auto app = app_with_windows();
   auto result = set_traffic_lights(app, call_from("main", "pane"), false);
-  ASSERT_TRUE(std::holds_alternative<Rejection>(result));
-  EXPECT_EQ(std::get<Rejection>(result).text, "current webview is not a WebviewWindow");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "current webview is not a WebviewWindow");
   EXPECT_TRUE(app->window_state("main")->buttons_visible);
 
   app->window_state("toast")->fail_with = "the window is being destroyed";
   result = set_traffic_lights(app, call_from("toast", "toast"), false);
-  ASSERT_TRUE(std::holds_alternative<Rejection>(result));
-  EXPECT_EQ(std::get<Rejection>(result).text, "the window is being destroyed");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "the window is being destroyed");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/states.hpp"
+#include "lib/shell/states.hpp"
 #include "lib/window_events.hpp"
 #include "support/poison.hpp"
 #include "support/shell_fixture.hpp"

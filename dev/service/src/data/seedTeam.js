@@ -76,7 +76,7 @@ export function idle() {
   return { activity: null, focus: null, focus_at: null, background: background([], 0), live: { steps: [], startedAt: null, running: false, queue: [] } };
 }
 
-function message(bot_id, role, content, created_at, stepList = [], attachments = []) {
+function message(bot_id, role, content, created_at, stepList = [], attachments = [], reasoning = null) {
   return {
     bot_id,
     role,
@@ -84,6 +84,7 @@ function message(bot_id, role, content, created_at, stepList = [], attachments =
     created_at,
     steps: JSON.stringify(stepList),
     attachments: JSON.stringify(attachments),
+    reasoning,
   };
 }
 
@@ -105,6 +106,8 @@ export function seedMessages(now) {
       'Bom dia, Ana! Preparei um primeiro plano:\n\n1. **Segunda** — fotografias dos produtos (Inês)\n2. **Terça** — pagamentos e envios (Tomás)\n3. **Quarta** — textos e preços finais (Rita e Duarte)\n\nQueres que distribua já as tarefas pela equipa?',
       now - 2 * DAY + 40,
       [step('st_seed_1', 'ler_calendario', { semana: 'próxima' }, '5 dias úteis livres')],
+      [],
+      'A semana tem cinco dias úteis. As fotografias vêm primeiro, porque os textos e os preços dependem delas.',
     ),
     message('b_chefe', 'user', 'Sim, avança. E lembra o Tomás do MB WAY.', now - 2 * DAY + 600),
     message(

@@ -66,7 +66,7 @@ export function createStore({ demoPassword }) {
       return store.messages.filter((m) => m.bot_id === botId).slice(-limit);
     },
 
-    addMessage(botId, role, content, { steps = [], attachments = [] } = {}) {
+    addMessage(botId, role, content, { steps = [], attachments = [], reasoning = null } = {}) {
       const message = {
         id: store.nextId('m'),
         bot_id: botId,
@@ -75,6 +75,7 @@ export function createStore({ demoPassword }) {
         created_at: nowSeconds(),
         steps: JSON.stringify(steps),
         attachments: JSON.stringify(attachments),
+        reasoning,
       };
       store.messages.push(message);
       return message;

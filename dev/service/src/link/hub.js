@@ -10,7 +10,7 @@ const MAX_PATH = 4096;
 function field(params, name, max) {
   const value = params.get(name);
   if (value === null || value === '') return null;
-  if (value.length > max || /[\u0000-\u001f\u007f]/.test(value)) throw new Error(name);
+  if (value.length > max || [...value].some((c) => c < ' ' || c === '\u007f')) throw new Error(name);
   return value;
 }
 

@@ -62,9 +62,10 @@ export function botRoutes(router, { store, runs, controls }) {
       return sendJson(res, 202, { queued: true });
     }
 
-    const failWith = controls.failNextRun;
+    const options = { failWith: controls.failNextRun, deltas: controls.longNextRun };
     controls.failNextRun = null;
-    const run = runs.start(bot.id, message, { failWith });
+    controls.longNextRun = null;
+    const run = runs.start(bot.id, message, options);
     if (body.stream === true) return streamRun(res, run, takeStreamControls());
 
     await new Promise((resolve) => run.emitter.once('end', resolve));

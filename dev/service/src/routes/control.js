@@ -2,7 +2,7 @@ import { HttpError, sendJson, sendRaw } from '../http/send.js';
 import { readJson } from '../http/body.js';
 
 export function freshControls() {
-  return { failNext: null, queueNext: false, cutNext: null, garbleNext: false, failNextRun: null };
+  return { failNext: null, queueNext: false, cutNext: null, garbleNext: false, failNextRun: null, longNextRun: null };
 }
 
 const optionalText = (value, name) => {

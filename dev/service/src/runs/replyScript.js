@@ -33,21 +33,22 @@ export function finalText(content, attachmentCount) {
  * carry no data: the player fills them with the records it stores. With `failWith` the run
  * stops with an error after its reasoning.
  */
-export function replyScript(botId, message, { failWith } = {}) {
+export function replyScript(botId, message, { failWith, deltas } = {}) {
   const content = message.content === '(anexo)' ? '' : message.content;
   const attachments = JSON.parse(message.attachments || '[]');
   const tool = TOOLS[botId] ?? 'procurar_notas';
   const stepId = `${message.id}_passo`;
   const input = { consulta: quoteOf(content || 'anexos', 40) };
+  const thoughts = ['A ler o pedido com atenção.', ' Vou confirmar o que a equipa já sabe antes de responder.'];
   const beats = [
     { name: 'run' },
     { name: 'user' },
     { name: 'status', data: { status: 'thinking' } },
-    { name: 'reasoning', data: { text: 'A ler o pedido com atenção.' } },
-    { name: 'reasoning', data: { text: ' Vou confirmar o que a equipa já sabe antes de responder.' } },
+    ...thoughts.map((text) => ({ name: 'reasoning', data: { text } })),
   ];
   if (failWith) return { beats: [...beats, { name: 'error', data: { error: failWith } }] };
-  const text = finalText(content, attachments.length);
+  const text = deltas ? longText(deltas) : finalText(content, attachments.length);
+  const pieces = deltas ? splitInto(text, deltas) : chunkText(text);
   const done = { id: stepId, name: tool, status: 'done', input, output: '3 resultados encontrados' };
   beats.push(
     { name: 'status', data: { status: 'working' } },
@@ -55,14 +56,35 @@ export function replyScript(botId, message, { failWith } = {}) {
     { name: 'step', data: { step: { id: stepId, name: tool, status: 'running', input } } },
     { name: 'step', data: { step: done } },
     { name: 'turn', data: { note: 'a preparar a resposta' } },
-    ...chunkText(text).map((t) => ({ name: 'delta', data: { text: t } })),
+    ...pieces.map((t) => ({ name: 'delta', data: { text: t } })),
     { name: 'file' },
     { name: 'done' },
   );
   return {
     beats,
     text,
+    reasoning: thoughts.join(''),
     steps: [done],
     file: { name: 'resumo.md', mime: 'text/markdown', content: `# Resumo\n\n${text}\n` },
   };
+}
+
+/** A long Markdown reply (lists, a table, code) for runs asked to stream many deltas. */
+export function longText(deltas) {
+  const sections = [];
+  for (let i = 1; sections.join('').length < deltas * 6; i++) {
+    sections.push(
+      `## Parte ${i}\n\nRevi o **pedido ${i}** e a _fila_ de encomendas; o \`checkout\` responde em ${100 + i} ms.\n\n` +
+        `- Envios: ${i * 3} pendentes\n- Devoluções: ${i}\n\n` +
+        `| loja | vendas |\n| --- | --- |\n| Lisboa | ${i * 12} |\n| Porto | ${i * 9} |\n\n` +
+        `\`\`\`js\nexport function total${i}(linhas) {\n  return linhas.reduce((soma, l) => soma + l.preco * l.qtd, 0);\n}\n\`\`\`\n\n`,
+    );
+  }
+  return sections.join('');
+}
+
+/** Cuts a text into exactly `count` pieces (fewer only when it is shorter), keeping every character. */
+export function splitInto(text, count) {
+  const n = Math.min(count, text.length);
+  return Array.from({ length: n }, (_, i) => text.slice(Math.floor((i * text.length) / n), Math.floor(((i + 1) * text.length) / n)));
 }

@@ -59,7 +59,11 @@ export function createRuns({ store, broadcast, delayMs }) {
         return { attachment: run.attachment };
       },
       done: () => {
-        const message = store.addMessage(botId, 'assistant', script.text, { steps: script.steps, attachments: [run.attachment] });
+        const message = store.addMessage(botId, 'assistant', script.text, {
+          steps: script.steps,
+          attachments: [run.attachment],
+          reasoning: script.reasoning,
+        });
         store.usage.budget.spentDayMicros += RUN_COST_MICROS;
         return { message };
       },

@@ -7,6 +7,7 @@ Status FakeWindow::change(const std::string& op, const std::function<void(FakeWi
   if (s_->closed) return Error{"window closed"};
   if (!s_->fail_with.empty()) return Error{s_->fail_with};
   s_->ops.push_back(op);
+  if (s_->journal) s_->journal->push_back(label_ + " " + op);
   if (effect) effect(*s_);
   return ok();
 }
@@ -91,20 +92,33 @@ std::shared_ptr<Window> FakeApp::window(const std::string& label) {
 std::variant<std::shared_ptr<Window>, std::string> FakeApp::create_window(const WindowDef& def) {
   {
     std::lock_guard lock(*mutex_);
+    journal_->push_back("create " + def.label);
     if (failing_windows.count(def.label)) return std::string("failed to create window " + def.label);
     auto state = std::make_shared<FakeWindowState>();
     state->def = def;
+    state->journal = journal_;
     state->visible = def.visible;
     windows_[def.label] = state;
   }
   return window(def.label);
 }
 
-Status FakeApp::emit(const std::string& event, const Json& payload) {
+Status FakeApp::emit(const std::string& event, const Json& payload, HeldEventHooks hooks) {
   if (!emit_failure.empty()) return Error{emit_failure};
   std::lock_guard lock(*mutex_);
   events_.push_back({"", event, payload});
+  if (pages_starting) held_.push_back(std::move(hooks));
   return ok();
+}
+
+void FakeApp::release_held(bool taken) {
+  std::vector<HeldEventHooks> held;
+  {
+    std::lock_guard lock(*mutex_);
+    held.swap(held_);
+  }
+  for (const auto& hooks : held)
+    if (const auto& hook = taken ? hooks.delivered : hooks.lost) hook();
 }
 Status FakeApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
   if (!emit_failure.empty()) return Error{emit_failure};
@@ -133,7 +147,18 @@ std::optional<Monitor> FakeApp::primary_monitor() {
   return monitors.front();
 }
 
+void FakeApp::note(const std::string& entry) {
+  std::lock_guard lock(*mutex_);
+  journal_->push_back(entry);
+}
+
+std::vector<std::string> FakeApp::journal() const {
+  std::lock_guard lock(*mutex_);
+  return *journal_;
+}
+
 std::variant<std::unique_ptr<TrayIcon>, std::string> FakeApp::create_tray(TrayDef def) {
+  note("tray");
   if (!tray_failure.empty()) return tray_failure;
   auto record = std::make_shared<FakeTray::Record>();
   record->def = std::move(def);
@@ -141,6 +166,7 @@ std::variant<std::unique_ptr<TrayIcon>, std::string> FakeApp::create_tray(TrayDe
   return std::make_unique<FakeTray>(record);
 }
 Status FakeApp::register_quick_shortcut() {
+  note("shortcut");
   if (!shortcut_failure.empty()) return Error{shortcut_failure};
   shortcut_ = true;
   return ok();
@@ -157,6 +183,7 @@ Status FakeApp::set_autostart(bool enabled) {
   return ok();
 }
 std::variant<bool, std::string> FakeApp::autostart_enabled() {
+  note("autostart?");
   if (autostart_failure) return *autostart_failure;
   return autostart_on;
 }

@@ -26,6 +26,7 @@ struct FakeWindowState {
   bool scale_fails = false;
   std::string fail_with;  // when set, every change fails with this text
   std::vector<std::string> ops;
+  std::shared_ptr<std::vector<std::string>> journal;  // the app's, where each op is also written
 };
 
 class FakeWindow : public Window {
@@ -87,7 +88,8 @@ class FakeApp : public App {
   // App
   std::shared_ptr<Window> window(const std::string& label) override;
   std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) override;
-  Status emit(const std::string& event, const Json& payload) override;
+  using App::emit;
+  Status emit(const std::string& event, const Json& payload, HeldEventHooks hooks) override;
   Status emit_to(const std::string& label, const std::string& event, const Json& payload) override;
   void run_on_main(std::function<void()> task) override { task(); }
   bool on_main_thread() const override { return true; }
@@ -112,7 +114,8 @@ class FakeApp : public App {
   std::string tray_failure;               // create_tray fails with this text
   std::string shortcut_failure;
   std::string notification_failure;
-  std::string emit_failure;  // every emit fails with this text
+  std::string emit_failure;     // every emit fails with this text
+  bool pages_starting = false;  // emits to all windows are held, as by pages not yet listening
   std::optional<std::string> autostart_failure;
   bool exit_deliverable = true;
   bool autostart_on = false;
@@ -126,12 +129,20 @@ class FakeApp : public App {
   std::vector<std::string> opened_urls() const;
   std::optional<int> exit_code() const;
   bool shortcut_registered() const;
+  // Every facility call, window creation and window change, in order ("create tray", "tray",
+  // "main show", "shortcut", "autostart?").
+  std::vector<std::string> journal() const;
+  // Ends the holding: the pages take what they held, or drop it.
+  void release_held(bool taken);
   void set_args(std::vector<std::string> launch_args) { args_ = std::move(launch_args); }
 
  private:
   std::shared_ptr<std::mutex> mutex_;
+  void note(const std::string& entry);
   std::map<std::string, std::shared_ptr<FakeWindowState>> windows_;
+  std::shared_ptr<std::vector<std::string>> journal_ = std::make_shared<std::vector<std::string>>();
   std::vector<EmittedEvent> events_;
+  std::vector<HeldEventHooks> held_;
   std::shared_ptr<FakeTray::Record> tray_;
   std::vector<std::pair<std::string, std::string>> notifications_;
   std::vector<std::string> urls_;

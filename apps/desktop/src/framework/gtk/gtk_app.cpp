@@ -19,7 +19,12 @@ namespace kalvo::fw::gtk {
 namespace {
 
 constexpr const char* kNoLoop = "o ciclo principal não respondeu";
+const std::string kNobodyListens = "nenhuma janela escuta o evento ";
 constexpr const char* kForeignSender = "origem não autorizada";
+// A starting page keeps what is sent to it until this long after its load...
+constexpr guint kHoldAfterLoadMs = 5000;
+// ...and this long after its first listener, for the listeners it confirms right after.
+constexpr guint kHoldAfterListenMs = 100;
 
 std::string random_token() {
   std::random_device device;
@@ -65,6 +70,10 @@ GtkApp::~GtkApp() {
 
 void GtkApp::start_web() {
   std::weak_ptr<GtkApp> weak = weak_from_this();
+  subscriptions_.on_listen([weak](const std::string& label) {
+    auto self = weak.lock();
+    if (self && self->held_.first_listener(label)) self->finish_holding_after(label, kHoldAfterListenMs);
+  });
   hooks_ = std::make_shared<const WindowHooks>(make_hooks());
   web_ = make_web_context({context_.config.identifier, context_.config.product_name, context_.config.version,
                            context_.assets, options_.automation, [weak]() -> WebKitWebView* {
@@ -85,11 +94,14 @@ WindowHooks GtkApp::make_hooks() {
     if (auto self = weak.lock()) {
       self->subscriptions_.clear(label);
       self->events_.drop(label);
+      self->held_.start(label);
     }
   };
   hooks.load_finished = [weak](const std::string& label) {
     auto self = weak.lock();
-    if (!self || label != "main" || self->main_loaded_) return;
+    if (!self) return;
+    self->finish_holding_after(label, kHoldAfterLoadMs);  // a failed load finishes too
+    if (label != "main" || self->main_loaded_) return;
     self->main_loaded_ = true;
     self->load_deferred_pages();
   };
@@ -164,6 +176,8 @@ void GtkApp::on_destroyed(const std::string& label) {
   }
   subscriptions_.clear(label);
   events_.drop(label);
+  run_hooks(held_.finish(
+      label, 0, [](const std::string&) { return false; }, [](const std::string&, const Json&) {}));
   // No dock is left to quit from: without its main window the app ends.
   if (label == "main") request_exit(0);
 }
@@ -202,6 +216,7 @@ std::variant<std::shared_ptr<Window>, std::string> GtkApp::create_on_main(const 
   auto built = build_window(def, env, dispatch_);
   if (auto* error = std::get_if<std::string>(&built)) return *error;
   auto window = std::get<std::shared_ptr<GtkWebWindow>>(built);
+  held_.start(def.label);  // its page is on its way
   std::lock_guard lock(windows_mutex_);
   windows_[def.label] = window;
   return std::shared_ptr<Window>(window);
@@ -227,21 +242,78 @@ void GtkApp::load_deferred_pages() {
       [](gpointer data) { delete static_cast<std::weak_ptr<GtkApp>*>(data); });
 }
 
-Status GtkApp::emit(const std::string& event, const Json& payload) {
+Status GtkApp::emit(const std::string& event, const Json& payload, HeldEventHooks hooks) {
   std::vector<std::string> labels;
   {
     std::lock_guard lock(windows_mutex_);
     for (const auto& [label, window] : windows_)
       if (window->alive()) labels.push_back(label);
   }
-  for (const auto& label : labels)
-    if (subscriptions_.listens(label, event)) events_.enqueue(label, event, payload);
-  return ok();
+  auto emission = std::make_shared<HeldEvents::Emission>(std::move(hooks));
+  HeldEvents::Release release;
+  bool reached = false;
+  for (const auto& label : labels) {
+    if (held_.hold(label, event, payload, emission, release)) {
+      reached = true;
+    } else if (subscriptions_.listens(label, event)) {
+      events_.enqueue(label, event, payload);
+      held_.taken(emission);
+      reached = true;
+    }
+  }
+  for (auto& hook : held_.sent(emission)) release.push_back(std::move(hook));
+  run_hooks(std::move(release));
+  return reached ? ok() : Status(Error{kNobodyListens + event});
 }
 
 Status GtkApp::emit_to(const std::string& label, const std::string& event, const Json& payload) {
-  if (find(label) && subscriptions_.listens(label, event)) events_.enqueue(label, event, payload);
-  return ok();
+  if (!find(label)) return Error{kNobodyListens + event};
+  auto emission = std::make_shared<HeldEvents::Emission>(HeldEventHooks{});
+  HeldEvents::Release release;
+  bool reached = held_.hold(label, event, payload, emission, release);
+  if (!reached && subscriptions_.listens(label, event)) {
+    events_.enqueue(label, event, payload);
+    reached = true;
+  }
+  (void)held_.sent(emission);
+  run_hooks(std::move(release));
+  return reached ? ok() : Status(Error{kNobodyListens + event});
+}
+
+void GtkApp::finish_holding_after(const std::string& label, guint delay_ms) {
+  struct Pending {
+    std::weak_ptr<GtkApp> app;
+    std::string label;
+    unsigned number;
+  };
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, delay_ms,
+      [](gpointer data) -> gboolean {
+        auto* pending = static_cast<Pending*>(data);
+        if (auto self = pending->app.lock()) self->finish_holding(pending->label, pending->number);
+        return G_SOURCE_REMOVE;
+      },
+      new Pending{weak_from_this(), label, held_.current(label)},
+      [](gpointer data) { delete static_cast<Pending*>(data); });
+}
+
+void GtkApp::finish_holding(const std::string& label, unsigned number) {
+  run_hooks(held_.finish(
+      label, number, [this, &label](const std::string& event) { return subscriptions_.listens(label, event); },
+      [this, &label](const std::string& event, const Json& payload) { events_.enqueue(label, event, payload); }));
+}
+
+void GtkApp::run_hooks(HeldEvents::Release hooks) {
+  if (hooks.empty()) return;
+  run_on_main([hooks = std::move(hooks)] {
+    for (const auto& hook : hooks) {
+      try {
+        hook();
+      } catch (...) {
+        // One hook's failure leaves the others to run.
+      }
+    }
+  });
 }
 
 void GtkApp::run_on_main(std::function<void()> task) {

@@ -15,6 +15,7 @@
 #include "../subscriptions.hpp"
 #include "event_delivery.hpp"
 #include "gtk_window.hpp"
+#include "held_events.hpp"
 #include "main_dispatch.hpp"
 #include "window_builder.hpp"
 #include "worker_pool.hpp"
@@ -31,7 +32,8 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
 
   std::shared_ptr<Window> window(const std::string& label) override;
   std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) override;
-  Status emit(const std::string& event, const Json& payload) override;
+  using App::emit;
+  Status emit(const std::string& event, const Json& payload, HeldEventHooks hooks) override;
   Status emit_to(const std::string& label, const std::string& event, const Json& payload) override;
   void run_on_main(std::function<void()> task) override;
   bool on_main_thread() const override { return dispatch_->on_main(); }
@@ -59,6 +61,10 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   Status on_main_status(std::function<Status()> fn);
   void start_loop();
   void load_deferred_pages();
+  // Events held for a starting page: how long after its load, how long after its first listener.
+  void finish_holding_after(const std::string& label, guint delay_ms);
+  void finish_holding(const std::string& label, unsigned number);
+  void run_hooks(HeldEvents::Release hooks);
 
   Context context_;
   Handlers handlers_;
@@ -68,6 +74,7 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   WorkerPool pool_;
   Subscriptions subscriptions_;
   EventDelivery events_;
+  HeldEvents held_;
   WebKitWebContext* web_ = nullptr;
   std::shared_ptr<const WindowHooks> hooks_;
   bool main_loaded_ = false;  // main thread only: the main page's first load has finished

@@ -7,8 +7,23 @@
 
 namespace kalvo::fw::gtk {
 
+// GTK sizes a non-resizable window to its child's natural size, and a web view's natural
+// height is its page's last layout height, so such a window would grow but never shrink. The
+// window stays resizable for GTK and the size hints hold it at exactly the size asked.
+void fix_window_size(GtkWindow* window, int width, int height) {
+  GdkGeometry hints{};
+  hints.min_width = hints.max_width = width;
+  hints.min_height = hints.max_height = height;
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  gtk_window_resize(window, width, height);
+}
+
 GtkWebWindow::GtkWebWindow(std::string label, const WindowDef& def, std::shared_ptr<MainDispatch> dispatch)
-    : label_(std::move(label)), resizable_(def.resizable), dispatch_(std::move(dispatch)) {}
+    : label_(std::move(label)),
+      resizable_(def.resizable),
+      fixed_width_(static_cast<int>(std::lround(def.size.width))),
+      fixed_height_(static_cast<int>(std::lround(def.size.height))),
+      dispatch_(std::move(dispatch)) {}
 
 void GtkWebWindow::attach(GtkWidget* window, WebKitWebView* view) {
   window_ = window;
@@ -77,9 +92,13 @@ Status GtkWebWindow::set_size(LogicalSize size) {
   return change([this, size](GtkWindow* w) -> Status {
     const int width = static_cast<int>(std::lround(size.width));
     const int height = static_cast<int>(std::lround(size.height));
-    // A fixed-size window keeps its page's size only through the view's size request.
-    if (!resizable_ && view_) gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
-    gtk_window_resize(w, width, height);
+    if (resizable_) {
+      gtk_window_resize(w, width, height);
+    } else {
+      fix_window_size(w, width, height);
+      fixed_width_ = width;
+      fixed_height_ = height;
+    }
     return ok();
   });
 }
@@ -101,8 +120,9 @@ Status GtkWebWindow::place_centered(GtkWindow* w) {
   if (!monitor) return Error{"sem monitor"};
   GdkRectangle area;
   gdk_monitor_get_workarea(monitor, &area);
-  int width = 0, height = 0;
-  gtk_window_get_size(w, &width, &height);
+  // A resize just asked for is not yet the window's size: a fixed window centres at the new one.
+  int width = fixed_width_, height = fixed_height_;
+  if (resizable_) gtk_window_get_size(w, &width, &height);
   gtk_window_move(w, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
   return ok();
 }

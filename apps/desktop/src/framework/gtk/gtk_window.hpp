@@ -17,6 +17,9 @@ namespace kalvo::fw::gtk {
 
 inline constexpr const char* kWindowGone = "a janela já não existe";
 
+// Holds a window at one size that the user cannot change.
+void fix_window_size(GtkWindow* window, int width, int height);
+
 class GtkWebWindow : public Window, public std::enable_shared_from_this<GtkWebWindow> {
  public:
   GtkWebWindow(std::string label, const WindowDef& def, std::shared_ptr<MainDispatch> dispatch);
@@ -65,6 +68,7 @@ class GtkWebWindow : public Window, public std::enable_shared_from_this<GtkWebWi
 
   std::string label_;
   bool resizable_;
+  int fixed_width_, fixed_height_;  // main thread only: the size a fixed window was last given
   std::shared_ptr<MainDispatch> dispatch_;
   std::atomic<bool> alive_{false};
   GtkWidget* window_ = nullptr;  // main thread only, like everything below

@@ -55,13 +55,8 @@ void apply_window_settings(GtkWindow* window, WebKitWebView* view, const WindowD
     }
   }
   gtk_window_set_decorated(window, def.decorations);
-  gtk_window_set_resizable(window, def.resizable);
-  if (def.resizable) {
-    gtk_window_set_default_size(window, points(def.size.width), points(def.size.height));
-  } else {
-    // A fixed-size window would shrink to the view's natural size without a size request.
-    gtk_widget_set_size_request(GTK_WIDGET(view), points(def.size.width), points(def.size.height));
-  }
+  gtk_window_set_default_size(window, points(def.size.width), points(def.size.height));
+  if (!def.resizable) fix_window_size(window, points(def.size.width), points(def.size.height));
   if (def.min_size) {
     GdkGeometry hints{};
     hints.min_width = points(def.min_size->width);
@@ -145,6 +140,9 @@ void connect_signals(GtkWidget* window, WebKitWebView* view, WebKitUserContentMa
                      return FALSE;
                    }),
                    wire);
+  // A hidden window has no focus, whatever focus-out comes or does not come after; the shell is
+  // not told, since hiding is not the user leaving the window.
+  g_signal_connect(window, "hide", G_CALLBACK(+[](GtkWidget*, gpointer data) { wiring(data).focused = false; }), wire);
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      const auto& w = wiring(data);
                      g_signal_handlers_disconnect_by_data(w.manager, data);

@@ -1,13 +1,12 @@
-// The engine commands: start, send, stop.
+#include "agent_commands.hpp"
+
 #include <atomic>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
 
-#include "../../framework/os_error.hpp"
-#include "../commands.hpp"
-#include "agent_state.hpp"
 #include "engine_path.hpp"
+#include "framework/os_error.hpp"
 #include "line_rules.hpp"
 #include "spawn.hpp"
 #include "stdout_reader.hpp"

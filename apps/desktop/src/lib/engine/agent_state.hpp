@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "../../framework/poison_mutex.hpp"
 #include "child_process.hpp"
+#include "framework/poison_mutex.hpp"
 #include "stdin_writer.hpp"
 
 namespace kalvo {

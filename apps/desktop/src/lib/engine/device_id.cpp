@@ -3,9 +3,9 @@
 
 #include <cerrno>
 
-#include "../../framework/utf8.hpp"
 #include "engine_health.hpp"
 #include "engine_path.hpp"
+#include "framework/utf8.hpp"
 #include "unique_fd.hpp"
 
 namespace kalvo {

@@ -5,10 +5,9 @@
 
 #include <cerrno>
 
-#include "../../framework/os_error.hpp"
-#include "../../framework/utf8.hpp"
-#include "../commands.hpp"
 #include "engine_path.hpp"
+#include "framework/os_error.hpp"
+#include "framework/utf8.hpp"
 #include "spawn.hpp"
 
 namespace kalvo {

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "../../framework/json.hpp"
+#include "framework/json.hpp"
+#include "lib/shell/command_table.hpp"
 
 namespace kalvo {
 
@@ -22,6 +23,9 @@ VersionRun run_version(const std::string& path, std::chrono::milliseconds bound)
 
 // The answer's three shapes, keys in ascending byte order.
 Json engine_health_answer(const std::string& path, const VersionRun& run, const std::optional<std::string>& device_id);
+
+// The page command: the version run of the engine found now, and the identity when it ran.
+CommandResult engine_health(const AppHandle& app);
 
 // The identity in a file's content: trimmed, 8 to 80 bytes of letters, digits, "-", "." or "_".
 std::optional<std::string> device_id_from(std::string_view content);

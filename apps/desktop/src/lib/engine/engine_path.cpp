@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../../framework/utf8.hpp"
+#include "framework/utf8.hpp"
 
 namespace kalvo {
 

@@ -1,6 +1,6 @@
 #include "line_rules.hpp"
 
-#include "../../framework/utf8.hpp"
+#include "framework/utf8.hpp"
 
 namespace kalvo {
 

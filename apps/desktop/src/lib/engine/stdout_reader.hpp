@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "../../framework/app.hpp"
+#include "framework/app.hpp"
 #include "unique_fd.hpp"
 
 namespace kalvo {

@@ -1,0 +1,180 @@
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useAuth } from "../auth/useAuth";
+import { Conversation } from "../conversation/Conversation";
+import { DesktopSync } from "../desktop/DesktopSync";
+import { setThreadTenant } from "../conversation/threadStore";
+import { usePendingActivity } from "../conversation/useThread";
+import { on } from "../lib/bus";
+import type { Notice } from "../lib/notices";
+import { isRecord } from "../lib/storage";
+import { uiGet, uiSet } from "../lib/uiStore";
+import { Sidebar } from "../sidebar/Sidebar";
+import type { MachineActivity, SidebarDevice } from "../sidebar/machineStatus";
+import { Note } from "../ui/Note";
+import { PaneLoading } from "../ui/PaneLoading";
+import { activityMap, defaultBot, unreadMap } from "./screenRules";
+import { OperationsCenter } from "./pages";
+import { SettingsHost } from "./SettingsHost";
+import { useAgents } from "./useAgents";
+import { usePageVisible } from "./usePageVisible";
+import { useUnread } from "./useUnread";
+
+// none, a Link machine's id, or the page for connecting one
+export type MachineSelection = string | null;
+
+const LAST_BOT = "lastBot";
+const COLLAPSED = "sidebarCollapsed";
+
+// The Link machines arrive with the Link pages; until then the list is empty.
+const noDevices: SidebarDevice[] = [];
+const noMachineActivity: Record<string, MachineActivity> = {};
+
+// The signed-in main screen: the side list, the open conversation, and the
+// state of the panes shown over it.
+export function MainApp() {
+  const { user, tenant, signOut } = useAuth();
+  const tenantId = tenant?.id ?? null;
+  const visible = usePageVisible();
+  const [chosenBot, setChosenBot] = useState<string | null>(() => uiGet<string | null>(LAST_BOT, null));
+  const [machine, setMachine] = useState<MachineSelection>(null);
+  const viewing = useRef<string | null>(null);
+  const { bots, attention, error } = useAgents(tenantId, (botId) => viewing.current === botId);
+  const [operationsOpen, setOperationsOpen] = useState(false);
+  const [settings, setSettings] = useState<{ section: string | null } | null>(null);
+  const [collapsed, setCollapsed] = useState(() => uiGet<boolean>(COLLAPSED, false) === true);
+  const [drawerOpen, setDrawerOpen] = useState(false);
+
+  useEffect(() => setThreadTenant(tenantId), [tenantId]);
+
+  const list = useMemo(() => bots ?? [], [bots]);
+  const openBotId = bots ? defaultBot(list, chosenBot) : null;
+  const openBot = list.find((b) => b.id === openBotId) ?? null;
+  viewing.current = visible && machine === null ? openBotId : null;
+  const pending = usePendingActivity(openBotId);
+  const counts = useUnread(bots, openBotId, visible && machine === null);
+  const unread = useMemo(() => unreadMap(counts, openBotId, visible && machine === null), [counts, openBotId, visible, machine]);
+  const activity = useMemo(() => activityMap(list, openBotId, pending), [list, openBotId, pending]);
+
+  // Opening an agent from anywhere leaves the machines and the operations centre.
+  const openAgent = useCallback((botId: string) => {
+    setMachine(null);
+    setOperationsOpen(false);
+    setDrawerOpen(false);
+    setChosenBot(botId);
+    uiSet(LAST_BOT, botId);
+  }, []);
+  const openOperations = useCallback(() => setOperationsOpen(true), []);
+  const openSettings = useCallback(() => setSettings({ section: null }), []);
+  const toggleCollapsed = useCallback(() => {
+    setCollapsed((c) => {
+      uiSet(COLLAPSED, !c);
+      return !c;
+    });
+  }, []);
+  const selectDevice = useCallback((id: string) => {
+    setMachine(id);
+    setDrawerOpen(false);
+  }, []);
+
+  // The browser's page toasts and the service worker's notification clicks.
+  useEffect(() => {
+    const stopToasts = on<{ action: string; notice: Notice }>("toast-action", ({ action, notice }) => {
+      if (action === "open" && notice.botId) openAgent(notice.botId);
+      else if (action === "view") openOperations();
+    });
+    const worker = typeof navigator !== "undefined" ? navigator.serviceWorker : undefined;
+    const onWorker = (e: MessageEvent) => {
+      if (isRecord(e.data) && e.data.type === "open-bot" && typeof e.data.botId === "string") openAgent(e.data.botId);
+    };
+    worker?.addEventListener("message", onWorker);
+    return () => {
+      stopToasts();
+      worker?.removeEventListener("message", onWorker);
+    };
+  }, [openAgent, openOperations]);
+
+  if (bots === null) {
+    return error ? (
+      <div className="flex min-h-dvh items-center justify-center p-6">
+        <div className="w-full max-w-sm">
+          <Note kind="error">{error}</Note>
+        </div>
+      </div>
+    ) : (
+      <div className="flex min-h-dvh">
+        <PaneLoading />
+      </div>
+    );
+  }
+
+  return (
+    <div className="main-app" data-collapsed={collapsed || undefined}>
+      <DesktopSync
+        bots={list}
+        unread={unread}
+        attention={attention}
+        activity={activity}
+        onOpenBot={openAgent}
+        onOpenOperations={openOperations}
+        onOpenSettings={openSettings}
+      />
+      <Sidebar
+        bots={list}
+        activeBotId={openBotId}
+        unread={unread}
+        activity={activity}
+        onOpenBot={openAgent}
+        collapsed={collapsed}
+        onToggleCollapsed={toggleCollapsed}
+        drawerOpen={drawerOpen}
+        onCloseDrawer={() => setDrawerOpen(false)}
+        userLabel={user?.email ?? ""}
+        onOpenOperations={openOperations}
+        onOpenSettings={openSettings}
+        onSignOut={() => void signOut()}
+        devices={noDevices}
+        machineActivity={noMachineActivity}
+        activeDeviceId={machine}
+        onSelectDevice={selectDevice}
+      />
+      <main className="main-pane">
+        {error && (
+          <div className="main-banner">
+            <Note kind="error">{error}</Note>
+          </div>
+        )}
+        {/* Link slot: LinkWorkspace or LinkSetup for the machine selection, else the conversation */}
+        {openBot ? (
+          <Conversation
+            key={openBot.id}
+            bot={openBot}
+            modelChoice={tenant?.model_choice === true}
+            activity={activity[openBot.id]}
+            sidebarCollapsed={collapsed}
+            onToggleSidebar={toggleCollapsed}
+            onOpenSidebar={() => setDrawerOpen(true)}
+          />
+        ) : (
+          <div className="flex flex-1 items-center justify-center p-6">
+            <p className="zel-caption">Ainda não tens Zels.</p>
+          </div>
+        )}
+      </main>
+      {operationsOpen && (
+        <Suspense fallback={null}>
+          <OperationsCenter onClose={() => setOperationsOpen(false)} onOpenBot={openAgent} />
+        </Suspense>
+      )}
+      {settings && (
+        <SettingsHost
+          user={user}
+          modelChoice={tenant?.model_choice === true}
+          initialSection={settings.section}
+          onClose={() => setSettings(null)}
+          onSignOut={() => void signOut()}
+          onOpenBot={openAgent}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,57 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { on } from "../lib/bus";
+import { isRecord } from "../lib/storage";
+import type { Bot, Message } from "../lib/types";
+import { uiGet, uiSet } from "../lib/uiStore";
+import { countsFromList, seenFromList, type Counts, type SeenAt } from "./screenRules";
+
+const SEEN_KEY = "seenAt";
+
+// Unread agent messages per agent: from the list at start, then one more for
+// every new agent message the user is not looking at.
+export function useUnread(bots: Bot[] | null, openBotId: string | null, visible: boolean): Counts {
+  const [counts, setCounts] = useState<Counts>({});
+  const seen = useRef<SeenAt | null>(null);
+  const viewing = useRef({ openBotId, visible });
+  viewing.current = { openBotId, visible };
+
+  const markRead = useCallback((botId: string, at: number) => {
+    const next = { ...(seen.current ?? {}), [botId]: Math.max(at, seen.current?.[botId] ?? 0) };
+    seen.current = next;
+    uiSet(SEEN_KEY, next);
+    setCounts((c) => (c[botId] ? { ...c, [botId]: 0 } : c));
+  }, []);
+
+  useEffect(() => {
+    if (!bots) return;
+    if (seen.current === null) {
+      const stored = uiGet<unknown>(SEEN_KEY, null);
+      seen.current = isRecord(stored) ? (stored as SeenAt) : seenFromList(bots);
+      if (!isRecord(stored)) uiSet(SEEN_KEY, seen.current);
+    }
+    const known = seen.current;
+    setCounts((c) => countsFromList(bots, known, c));
+  }, [bots]);
+
+  useEffect(
+    () =>
+      on<unknown>("message", (patch) => {
+        if (!isRecord(patch) || !isRecord(patch.message)) return;
+        const message = patch.message as unknown as Message;
+        if (message.role !== "assistant") return;
+        const { openBotId: open, visible: shown } = viewing.current;
+        if (shown && message.bot_id === open) markRead(message.bot_id, message.created_at);
+        else setCounts((c) => ({ ...c, [message.bot_id]: (c[message.bot_id] ?? 0) + 1 }));
+      }),
+    [markRead],
+  );
+
+  const openBot = bots?.find((b) => b.id === openBotId);
+  const lastAt = openBot?.last_message_at ?? 0;
+  const openCount = openBotId ? (counts[openBotId] ?? 0) : 0;
+  useEffect(() => {
+    if (visible && openBotId && seen.current !== null) markRead(openBotId, lastAt);
+  }, [visible, openBotId, lastAt, openCount, markRead]);
+
+  return counts;
+}

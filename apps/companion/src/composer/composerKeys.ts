@@ -1,0 +1,13 @@
+// What a key press in the composer does: Enter sends, Shift+Enter (and any
+// Enter while an input method composes) is a new line.
+export type ComposerKey = Pick<KeyboardEvent, "key" | "shiftKey" | "isComposing"> & { keyCode?: number };
+
+export function composerKeyAction(e: ComposerKey): "send" | null {
+  if (e.key !== "Enter") return null;
+  // Safari reports the composing Enter as keyCode 229 with isComposing false
+  if (e.shiftKey || e.isComposing || e.keyCode === 229) return null;
+  return "send";
+}
+
+export const canSend = (text: string, uploading: boolean, files: number): boolean =>
+  !uploading && (text.trim().length > 0 || files > 0);

@@ -1,0 +1,17 @@
+import { useState } from "react";
+import { Icon } from "../ui/Icon";
+
+// The agent's reasoning, folded to one line; while it streams the line shimmers.
+export function Reasoning({ text, live = false }: { text: string; live?: boolean }) {
+  const [open, setOpen] = useState(false);
+  if (!text.trim()) return null;
+  return (
+    <div className="reasoning">
+      <button type="button" className="tool-steps-summary" aria-expanded={open} onClick={() => setOpen(!open)}>
+        <span className={live ? "text-shimmer" : ""}>{live ? "A pensar…" : "Raciocínio"}</span>
+        <Icon name={open ? "chevronDown" : "chevronRight"} className="size-3.5 opacity-60" />
+      </button>
+      {open && <p className="reasoning-text">{text}</p>}
+    </div>
+  );
+}

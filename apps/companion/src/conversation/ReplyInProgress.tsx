@@ -1,0 +1,33 @@
+import { BotAvatar } from "../identity/BotAvatar";
+import type { Bot } from "../lib/types";
+import { MarkdownText } from "../markdown/MarkdownText";
+import { FileChips } from "./FileChips";
+import { Reasoning } from "./Reasoning";
+import { replyInAgentMode, type PendingReply } from "./replyState";
+import { ToolSteps } from "./ToolSteps";
+
+type Agent = Pick<Bot, "id" | "name" | "color" | "status">;
+
+// The agent's reply while it streams: reasoning, tool steps, text and files.
+export function ReplyInProgress({ reply, agent }: { reply: PendingReply; agent: Agent }) {
+  const mode = replyInAgentMode(reply) ? "working" : "thinking";
+  return (
+    <li className="flex gap-3" aria-busy="true">
+      <div className="pt-0.5">
+        <BotAvatar bot={agent} size={28} state={mode} />
+      </div>
+      <div className="min-w-0 flex-1">
+        <span className="sr-only">{agent.name}: </span>
+        <Reasoning text={reply.reasoning} live={!reply.text && reply.steps.length === 0} />
+        <ToolSteps steps={reply.steps} />
+        {reply.text ? (
+          <MarkdownText text={reply.text} />
+        ) : (
+          !reply.reasoning && <p className="text-shimmer text-[13px]">{mode === "working" ? "A trabalhar…" : "A pensar…"}</p>
+        )}
+        <FileChips files={reply.files} />
+        {reply.note && <p className="text-shimmer zel-caption mt-1">{reply.note}</p>}
+      </div>
+    </li>
+  );
+}

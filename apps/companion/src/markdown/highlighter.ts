@@ -1,0 +1,31 @@
+import type { Options } from "react-markdown";
+
+type PluggableList = NonNullable<Options["rehypePlugins"]>;
+
+// Syntax highlighting comes in its own chunk the first time a code block is
+// shown; until then (and for huge blocks) code is drawn plain.
+export const HIGHLIGHT_LIMIT = 100_000;
+
+let plugins: PluggableList | null = null;
+let loading: Promise<void> | null = null;
+const listeners = new Set<() => void>();
+
+export function loadHighlighter(): void {
+  if (plugins || loading) return;
+  loading = import("./codeHighlight").then(
+    ({ rehypeCodeHighlight }) => {
+      plugins = [rehypeCodeHighlight];
+      listeners.forEach((l) => l());
+    },
+    () => {
+      loading = null;
+    },
+  );
+}
+
+export const highlightPlugins = (): PluggableList | null => plugins;
+
+export function subscribeHighlighter(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}

@@ -1,0 +1,122 @@
+import { useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { Icon } from "./Icon";
+
+export interface DropdownOption {
+  id: string;
+  label: string;
+}
+
+interface Props {
+  value: string;
+  options: DropdownOption[];
+  onChange: (id: string) => void;
+  title: string;
+  width?: string;
+  trigger: ReactNode;
+}
+
+const LIST_ROOM = 280;
+
+// A list box that opens above its trigger when there is no room below.
+export function DropdownSelect({ value, options, onChange, title, width = "w-56", trigger }: Props) {
+  const [open, setOpen] = useState(false);
+  const [above, setAbove] = useState(false);
+  const [active, setActive] = useState(0);
+  const root = useRef<HTMLDivElement>(null);
+  const button = useRef<HTMLButtonElement>(null);
+  const listId = useId();
+
+  useLayoutEffect(() => {
+    if (!open || !button.current) return;
+    const rect = button.current.getBoundingClientRect();
+    setAbove(window.innerHeight - rect.bottom < LIST_ROOM && rect.top > window.innerHeight - rect.bottom);
+  }, [open]);
+
+  useEffect(() => {
+    if (!open) return;
+    const onDown = (e: PointerEvent) => {
+      if (root.current && !root.current.contains(e.target as Node)) setOpen(false);
+    };
+    document.addEventListener("pointerdown", onDown);
+    return () => document.removeEventListener("pointerdown", onDown);
+  }, [open]);
+
+  const show = () => {
+    setActive(
+      Math.max(
+        0,
+        options.findIndex((o) => o.id === value),
+      ),
+    );
+    setOpen(true);
+  };
+  const choose = (id: string) => {
+    setOpen(false);
+    button.current?.focus();
+    if (id !== value) onChange(id);
+  };
+
+  const onKey = (e: KeyboardEvent) => {
+    if (!open) {
+      if (e.key === "ArrowDown" || e.key === "ArrowUp") {
+        e.preventDefault();
+        show();
+      }
+      return;
+    }
+    if (e.key === "Escape") {
+      e.preventDefault();
+      e.stopPropagation();
+      setOpen(false);
+    } else if (e.key === "ArrowDown" || e.key === "ArrowUp") {
+      e.preventDefault();
+      const step = e.key === "ArrowDown" ? 1 : -1;
+      setActive((i) => (i + step + options.length) % Math.max(options.length, 1));
+    } else if (e.key === "Enter" || e.key === " ") {
+      e.preventDefault();
+      const option = options[active];
+      if (option) choose(option.id);
+    }
+  };
+
+  return (
+    <div ref={root} className="relative" onKeyDown={onKey}>
+      <button
+        ref={button}
+        type="button"
+        className="dropdown-trigger"
+        title={title}
+        aria-haspopup="listbox"
+        aria-expanded={open}
+        aria-controls={open ? listId : undefined}
+        onClick={() => (open ? setOpen(false) : show())}
+      >
+        {trigger}
+        <Icon name="chevronDown" className="size-3.5 opacity-60" />
+      </button>
+      {open && (
+        <ul
+          id={listId}
+          role="listbox"
+          aria-label={title}
+          className={`dropdown-list ${width} ${above ? "bottom-full mb-1.5" : "top-full mt-1.5"}`}
+        >
+          {options.map((o, i) => (
+            <li
+              key={o.id}
+              role="option"
+              aria-selected={o.id === value}
+              data-active={i === active || undefined}
+              className="dropdown-option"
+              onPointerEnter={() => setActive(i)}
+              onClick={() => choose(o.id)}
+            >
+              <span className="truncate">{o.label}</span>
+              {o.id === value && <Icon name="check" className="size-3.5 shrink-0 text-accent-bright" />}
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,75 @@
+import { render } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { splitBlocks } from "../src/markdown/blocks";
+import { MarkdownText } from "../src/markdown/MarkdownText";
+
+describe("MarkdownText safety", () => {
+  it("shows raw HTML as text and never as elements", () => {
+    const { container } = render(
+      <MarkdownText
+        text={
+          'Olá <script>window.__x = 1</script> <img src=x onerror="alert(1)"> <b>forte</b>\n\n<div style="color:red">bloco</div>'
+        }
+      />,
+    );
+    expect(container.querySelector(".zel-prose :is(script, img, b, div, [onerror], [style])")).toBeNull();
+    expect(container.textContent).toContain("<img src=x onerror=");
+    expect((window as { __x?: number }).__x).toBeUndefined();
+  });
+
+  it.each([
+    "[clica](javascript:alert(1))",
+    "[clica](JaVaScRiPt:alert(1))",
+    "[clica](vbscript:msgbox)",
+    "[clica](data:text/html;base64,PHNjcmlwdD4=)",
+  ])("neutralises %s", (text) => {
+    const { container } = render(<MarkdownText text={text} />);
+    const link = container.querySelector("a");
+    expect(link?.getAttribute("href") ?? "").not.toMatch(/script|data:/i);
+    expect(container.textContent).toBe("clica");
+  });
+
+  it("keeps safe links, opening them outside the page", () => {
+    const { container } = render(<MarkdownText text="[site](https://exemplo.pt) e <https://ctt.pt>" />);
+    const links = [...container.querySelectorAll("a")];
+    expect(links.map((a) => a.getAttribute("href"))).toEqual(["https://exemplo.pt", "https://ctt.pt"]);
+    expect(links.every((a) => a.target === "_blank" && a.rel === "noopener noreferrer")).toBe(true);
+  });
+
+  it("draws a 1 MB code block whole, as plain text", () => {
+    const line = "const total = linhas.reduce((s, l) => s + l.preco, 0); // <b>não</b>\n";
+    const code = line.repeat(Math.ceil(1_048_576 / line.length));
+    const { container } = render(<MarkdownText text={"Aqui está:\n\n```js\n" + code + "```\n"} />);
+    const pre = container.querySelector("pre code");
+    expect(pre?.textContent?.length).toBe(code.length);
+    expect(pre?.querySelector("span, b")).toBeNull();
+  }, 30_000);
+
+  it("renders GitHub-flavoured tables, task lists and strike-through", () => {
+    const { container } = render(
+      <MarkdownText text={"| a | b |\n|---|---|\n| 1 | 2 |\n\n- [x] feito\n- [ ] falta\n\n~~velho~~"} />,
+    );
+    expect(container.querySelectorAll("table td")).toHaveLength(2);
+    expect(container.querySelectorAll("input[type=checkbox]")).toHaveLength(2);
+    expect(container.querySelector("del")?.textContent).toBe("velho");
+  });
+});
+
+describe("Markdown blocks", () => {
+  it("a growing text keeps its earlier blocks as they were; only the tail changes", () => {
+    const full = "# Título\n\nUm parágrafo.\n\n- a\n- b\n\n```js\nconst x = 1;\n```\n\nFim do texto.";
+    let before = splitBlocks("");
+    for (let end = 1; end <= full.length; end++) {
+      const now = splitBlocks(full.slice(0, end));
+      const stable = before.slice(0, -1);
+      expect(now.slice(0, stable.length)).toEqual(stable);
+      before = now;
+    }
+    expect(before.map((b) => b.code)).toEqual([false, false, true, false]);
+  });
+
+  it("texts whose blocks refer to each other stay whole", () => {
+    expect(splitBlocks("Ver [ref].\n\n[ref]: https://exemplo.pt")).toHaveLength(1);
+    expect(splitBlocks("Nota[^1].\n\n[^1]: rodapé")).toHaveLength(1);
+  });
+});

@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+#include <optional>
+
+#include "lib/shell/command_table.hpp"
+#include "updates.hpp"
+
+namespace kalvo {
+
+// Where the commands find and install updates: this build's own steps unless told otherwise.
+struct UpdateSource {
+  std::function<std::optional<UpdateInfo>(const AppHandle&)> find = find_update;
+  std::function<fw::Status(const AppHandle&)> install = apply_update;
+};
+
+// check_update and install_update, both on the runtime.
+CommandTable update_commands(UpdateSource source = {});
+
+}  // namespace kalvo

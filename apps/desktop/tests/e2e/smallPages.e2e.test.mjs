@@ -1,0 +1,155 @@
+// The tray panel, quick and toast pages in the real shell, against the stand-in service:
+// real keys and clicks through xdotool, X geometry from xwininfo, page state through WebDriver.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { startApp } from './app.mjs';
+import { geometry, startDesktop, waitFor, windowOfWidth } from './desktop.mjs';
+import { signInApp, startStandIn } from './service.mjs';
+import { embeddedIcon } from './tray.mjs';
+
+const mapped = (desktop, id) => waitFor('the window to show', async () => (await geometry(desktop, id))?.mapped);
+const unmapped = (desktop, id) => waitFor('the window to hide', async () => !(await geometry(desktop, id)).mapped);
+
+describe('the small pages in the shell', () => {
+  let desktop;
+  let service;
+  let app;
+  let win;
+  // A value the page computes, polled until `accept` takes it.
+  const inPage = async (label, what, script, accept = Boolean) => {
+    await app.in(label);
+    return waitFor(what, async () => {
+      const value = await app.session.execute(script);
+      return accept(value) ? value ?? true : null;
+    });
+  };
+  // The X window's geometry once its height is the page's root height.
+  const followsPage = async (label, id) => {
+    await app.in(label);
+    return waitFor(`the ${label} window to follow its page`, async () => {
+      const page = await app.session.execute('return Math.ceil(document.querySelector("#root > div")?.getBoundingClientRect().height ?? 0)');
+      const g = await geometry(desktop, id);
+      return g.height === page && g;
+    });
+  };
+  const clickTrayIcon = async () => {
+    const icon = await embeddedIcon(desktop);
+    await sleep(400); // past the click debounce of a hide by focus loss
+    await desktop.x('xdotool', ['mousemove', String(icon.x + (icon.width >> 1)), String(icon.y + (icon.height >> 1)), 'click', '1']);
+  };
+  // The service records a send once its run stream has ended.
+  const sends = (count) =>
+    waitFor(`${count} sends in the service's record`, async () => {
+      const paths = (await service.requests()).filter((r) => r.method === 'POST' && r.path.endsWith('/messages')).map((r) => r.path);
+      return paths.length >= count && paths;
+    });
+  const xkeys = (...keys) => desktop.x('xdotool', ['key', '--clearmodifiers', ...keys]);
+  const xtype = (text) => desktop.x('xdotool', ['type', '--delay', '40', text]);
+
+  before(async () => {
+    // No window manager, as in the tray's own tests: trayer's icon is clicked where xwininfo
+    // shows it, and the shell gives each small window the focus itself.
+    desktop = await startDesktop({ name: 'small-pages', screen: '1280x800', openbox: null, tray: 'trayer' });
+    service = await startStandIn();
+    app = await startApp(desktop, { args: ['--hidden'] });
+    await app.windows();
+    await signInApp(app, service);
+    win = {
+      main: await windowOfWidth(desktop, 1440),
+      tray: await windowOfWidth(desktop, 372),
+      toast: await windowOfWidth(desktop, 392),
+      quick: await windowOfWidth(desktop, 680),
+    };
+  });
+  after(async () => {
+    await app?.stop();
+    await desktop?.stop();
+    await service?.close();
+  });
+
+  test('a click on the tray icon opens the panel with the team and its summary from the service', async () => {
+    await clickTrayIcon();
+    await mapped(desktop, win.tray);
+    const summary = await inPage('tray', 'the summary', 'return document.querySelector("[data-testid=tray-summary]")?.textContent', (t) => t && t !== 'A carregar…');
+    assert.equal(summary, '4 a trabalhar · 4 à tua espera');
+    const names = await app.session.execute(
+      'return [...document.querySelectorAll("section[aria-label=\'A trabalhar agora\'] button span.truncate.font-medium")].map((e) => e.textContent)',
+    );
+    assert.deepEqual(names, ['Chefe', 'Rita', 'Tomás', 'Inês']);
+    const panel = await followsPage('tray', win.tray);
+    // Escape hides it (without a window manager the keys go where the pointer is).
+    await desktop.x('xdotool', ['mousemove', String(panel.x + 186), String(panel.y + 60)]);
+    await xkeys('Escape');
+    await unmapped(desktop, win.tray);
+  });
+
+  test('Alt+Space, "@Rita olá" and Enter stream the reply in the quick window, which grows with it', async () => {
+    await desktop.x('xdotool', ['mousemove', '640', '400']);
+    await xkeys('alt+space');
+    await mapped(desktop, win.quick);
+    await inPage('quick', 'the caret in the text area', 'return document.hasFocus() && document.activeElement?.tagName === "TEXTAREA"');
+    const idle = await followsPage('quick', win.quick);
+    assert.ok(idle.height > 96, `the idle page (${idle.height}) is taller than the shown 96`);
+    await xtype('@Rita olá');
+    await xkeys('Return');
+    const said = await inPage('quick', 'the streamed reply', 'return document.querySelector("[data-testid=quick-answer]")?.textContent', (t) => t?.includes('Queres que avance já?'));
+    assert.match(said, /^Combinado\. Sobre «olá»:/);
+    assert.deepEqual(await sends(1), ['/bots/b_rita/messages']);
+    const grown = await followsPage('quick', win.quick);
+    assert.ok(grown.height > idle.height, `grown ${grown.height} > idle ${idle.height}`);
+    await xkeys('Escape');
+    await unmapped(desktop, win.quick);
+  });
+
+  test('text submitted in the panel opens the quick window, which sends it', async () => {
+    await clickTrayIcon();
+    await mapped(desktop, win.tray);
+    await inPage('tray', 'the focus in the input', 'return document.hasFocus() && document.activeElement?.getAttribute("aria-label") === "Mensagem para o Chefe"');
+    // Without a window manager the keys go where the pointer is.
+    const panel = await geometry(desktop, win.tray);
+    await desktop.x('xdotool', ['mousemove', String(panel.x + 186), String(panel.y + panel.height - 30)]);
+    await xtype('@Tomas como vai o checkout');
+    await xkeys('Return');
+    await unmapped(desktop, win.tray);
+    await mapped(desktop, win.quick);
+    const said = await inPage('quick', 'the reply', 'return document.querySelector("[data-testid=quick-answer]")?.textContent', (t) => t?.includes('Queres que avance já?'));
+    assert.match(said, /Sobre «@Tomas como vai o checkout»/, 'no agent is named Tomas: the chief gets the whole text');
+    assert.deepEqual((await sends(2))[1], '/bots/b_chefe/messages');
+    await app.invoke('quick', 'quick_hide');
+    await unmapped(desktop, win.quick);
+  });
+
+  test('a toast raised with notify shows its card; "Aprovar" reaches the main window without showing it', async () => {
+    await app.in('main');
+    await app.session.executeAsync(
+      `const done = arguments[0];
+       window.__actions = [];
+       window.__KALVO__.listen('kalvo-tray-action', (e) => window.__actions.push(e.payload)).then(() => done(true));`,
+    );
+    const meta = { kind: 'approval', approvalId: 'ap_newsletter' };
+    assert.deepEqual(await app.invoke('main', 'notify', { title: 'O Chefe pede a tua aprovação', body: 'Enviar a newsletter', botId: 'b_chefe', meta }), { ok: null });
+    await mapped(desktop, win.toast);
+    const button = await inPage('toast', 'the card', `const b = [...document.querySelectorAll('button')].find((e) => e.textContent === 'Aprovar');
+       if (!b) return null; const r = b.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`);
+    const toast = await geometry(desktop, win.toast);
+    await followsPage('toast', win.toast);
+    await desktop.x('xdotool', ['mousemove', String(Math.round(toast.x + button.x)), String(Math.round(toast.y + button.y)), 'click', '1']);
+    await unmapped(desktop, win.toast);
+    const actions = await inPage('main', 'the tray action', 'return window.__actions.length ? window.__actions : null');
+    assert.deepEqual(actions, [{ action: 'approve', id: 'ap_newsletter' }]);
+    assert.equal((await geometry(desktop, win.main)).mapped, false, 'the main window stays hidden');
+  });
+
+  test('closing the only toast hides the window', async () => {
+    await app.invoke('main', 'notify', { title: 'A Rita respondeu', body: 'Terminei a comparação.', botId: 'b_rita', meta: { kind: 'message' } });
+    await mapped(desktop, win.toast);
+    const close = await inPage('toast', 'the close button', `const b = document.querySelector('button[aria-label=Fechar]');
+       if (!b) return null; const r = b.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`);
+    const toast = await geometry(desktop, win.toast);
+    await sleep(100);
+    await desktop.x('xdotool', ['mousemove', String(Math.round(toast.x + close.x)), String(Math.round(toast.y + close.y)), 'click', '1']);
+    await unmapped(desktop, win.toast);
+  });
+});

@@ -1,0 +1,20 @@
+# The embedder refuses a web client build output that is missing or has no index.html, with a
+# message that says so, so that a build without the pages fails.
+#   cmake -DEMBED=<kalvo_embed> -DWORK=<scratch dir> -P embed_refuses_test.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/empty)
+file(WRITE ${WORK}/no-index/assets/index.js "")
+foreach(case "empty;has no index.html" "no-index;has no index.html" "missing;is missing")
+  list(GET case 0 folder)
+  list(GET case 1 words)
+  execute_process(COMMAND ${EMBED} assets ${WORK}/${folder} ${WORK}/out.cpp RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(code EQUAL 0)
+    message(FATAL_ERROR "kalvo_embed accepted the folder ${folder}")
+  endif()
+  if(NOT err MATCHES "kalvo_embed: the web client's build output ${words}: ${WORK}/${folder} \\(build the web client first")
+    message(FATAL_ERROR "kalvo_embed on ${folder} said: ${err}")
+  endif()
+  if(EXISTS ${WORK}/out.cpp)
+    message(FATAL_ERROR "kalvo_embed wrote a table for ${folder}")
+  endif()
+endforeach()
