@@ -15,11 +15,12 @@ export interface Login {
   exited: Promise<number | null>;
 }
 
-// `kalvo login` of the built stand-in engine, in a home of its own, against the stand-in service.
-export function startLogin(): Login {
+// A command of the built stand-in engine against the stand-in service, in a home of its own
+// unless one is given (`kalvo link` after `kalvo login` shares it).
+export function startKalvo(command: "login" | "link", home = mkdtempSync(join(tmpdir(), "kalvo-login-"))): Login {
   if (!existsSync(BUILT)) throw new Error("the stand-in engine is not built: run `npm run build` in dev/engine");
-  const home = mkdtempSync(join(tmpdir(), "kalvo-login-"));
-  const child = spawn(KALVO, ["login"], {
+  const child = spawn(KALVO, [command], {
+    cwd: home,
     env: { PATH: process.env.PATH, HOME: home, KALVO_API_URL: API },
     stdio: ["ignore", "pipe", "pipe"],
   });

@@ -4,21 +4,23 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createServer, type ViteDevServer } from "vite";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startLogin, type Login } from "./engine";
+import { startKalvo, type Login } from "./engine";
 import { API, WEB } from "./env";
 import { signIn, useBrowser } from "./fixture";
 
 describe("kalvo login approved in the device page", () => {
   const s = useBrowser({ desktop: false });
   let login: Login | null = null;
+  let link: Login | null = null;
   afterEach(() => {
     login?.child.kill("SIGKILL");
+    link?.child.kill("SIGKILL");
     if (login) rmSync(login.home, { recursive: true, force: true });
-    login = null;
+    login = link = null;
   });
 
   it("fills in the printed code, approves it, and the tool stores its credential", { timeout: 90_000 }, async () => {
-    login = startLogin();
+    login = startKalvo("login");
     await expect.poll(() => login!.stdout(), { timeout: 15_000 }).toMatch(/^Código: /m);
     const code = /^Código: ([A-Z0-9]{4}-[A-Z0-9]{4})$/m.exec(login.stdout())![1]!;
     const page = /^ {2}(http\S+)$/m.exec(login.stdout())![1]!;
@@ -27,6 +29,7 @@ describe("kalvo login approved in the device page", () => {
     await s.page.goto(page);
     await s.page.getByText("Inicia sessão ou cria conta para aprovar o CLI.").waitFor();
     await signIn(s.page);
+    await s.page.waitForFunction(() => localStorage.getItem("kalvo_token"));
     await s.page.goto(page);
     const field = s.page.getByLabel("Código de autorização");
     await expect.poll(() => field.inputValue()).toBe(code);
@@ -40,12 +43,23 @@ describe("kalvo login approved in the device page", () => {
     const file = join(login.home, ".kalvo", "link_credential");
     expect(readFileSync(file, "utf8")).toMatch(/^klm_\S+\n$/);
     expect(statSync(file).mode & 0o777).toBe(0o600);
+
+    // `kalvo link` takes that credential: the machine comes online in the account's list
+    link = startKalvo("link", login.home);
+    const machineId = readFileSync(join(login.home, ".kalvo", "agent_id"), "utf8").trim();
+    const token = await s.page.evaluate(() => localStorage.getItem("kalvo_token"));
+    const listed = async () => {
+      const res = await fetch(`${API}/link/devices`, { headers: { authorization: `Bearer ${token}` } });
+      const { devices } = (await res.json()) as { devices: { id: string; online: boolean }[] };
+      return devices.find((d) => d.id === machineId)?.online ?? false;
+    };
+    await expect.poll(listed, { timeout: 15_000 }).toBe(true);
     // the page gives way to the start of the client 2000 ms after the approval
     await s.page.waitForURL(`${WEB}/`, { timeout: 5000 });
   });
 
   it("refuses a short code at once and a used one with the service's text", { timeout: 90_000 }, async () => {
-    login = startLogin();
+    login = startKalvo("login");
     await expect.poll(() => login!.stdout(), { timeout: 15_000 }).toMatch(/^Código: /m);
     const code = /^Código: (\S+)$/m.exec(login.stdout())![1]!;
     await signIn(s.page);

@@ -9,7 +9,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import { startApp } from './app.mjs';
 import { geometry, requestClose, startDesktop, waitFor, windowOfWidth } from './desktop.mjs';
-import { DEMO, startStandIn } from './service.mjs';
+import { signInMain, startStandIn } from './service.mjs';
 import { sniItem } from './tray.mjs';
 
 // How the desktop section writes this machine's memory.
@@ -66,19 +66,7 @@ describe('the desktop sync of the main window', () => {
        window.__toasts = [];
        window.__KALVO__.listen('kalvo-toast', (e) => window.__toasts.push(e.payload)).then(() => done(true));`,
     );
-    await app.in('main');
-    await waitFor('the sign-in form', () => app.session.execute('return !!document.querySelector("input[type=email]")'));
-    await app.session.execute(
-      `const [email, password] = arguments;
-       const set = (el, value) => {
-         Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
-         el.dispatchEvent(new Event('input', { bubbles: true }));
-       };
-       set(document.querySelector('input[type=email]'), email);
-       set(document.querySelector('input[type=password]'), password);
-       document.querySelector('button[type=submit]').click();`,
-      [DEMO.email, DEMO.password],
-    );
+    await signInMain(app);
   });
   after(async () => {
     await app?.stop();

@@ -1,27 +1,11 @@
 // The Link modules in the real shell: a test-only entry, bundled here and run in the main
 // window through WebDriver, drives the session manager over the local engine transport.
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { startApp } from './app.mjs';
-import { childrenOf, repoRoot, standInEngine, startDesktop, waitFor } from './desktop.mjs';
-
-const companion = path.join(repoRoot, 'apps/companion');
-const { build } = createRequire(path.join(companion, 'package.json'))('esbuild');
-
-async function harnessBundle() {
-  const out = await build({
-    entryPoints: [path.join(companion, 'e2e/linkHarness.ts')],
-    bundle: true,
-    write: false,
-    format: 'iife',
-    target: 'es2022',
-    define: { 'import.meta.env': '{}' },
-  });
-  return out.outputFiles[0].text;
-}
+import { bundleEntry } from './bundle.mjs';
+import { childrenOf, standInEngine, startDesktop, waitFor } from './desktop.mjs';
 
 describe('Link over the local engine in the shell', () => {
   let desktop;
@@ -39,7 +23,7 @@ describe('Link over the local engine in the shell', () => {
     desktop = await startDesktop({ name: 'link' });
     app = await startApp(desktop);
     await app.in('main');
-    await app.session.execute(await harnessBundle());
+    await app.session.execute(await bundleEntry('e2e/linkHarness.ts'));
   });
   after(async () => {
     await app?.stop();

@@ -3,7 +3,7 @@
 import path from 'node:path';
 
 import { startService } from '../../../../dev/service/src/service.js';
-import { repoRoot } from './desktop.mjs';
+import { repoRoot, waitFor } from './desktop.mjs';
 
 export const API = 'http://127.0.0.1:8787';
 export const DEMO = { email: 'ana@kalvo.test', password: 'kalvo-demo' };
@@ -32,6 +32,23 @@ export async function startStandIn() {
     token: async () => (await call('POST', '/auth/login', DEMO)).token,
     close: () => service.close(),
   };
+}
+
+// Signs the main window in through its own form, as a user does.
+export async function signInMain(app) {
+  await app.in('main');
+  await waitFor('the sign-in form', () => app.session.execute('return !!document.querySelector("input[type=email]")'));
+  await app.session.execute(
+    `const [email, password] = arguments;
+     const set = (el, value) => {
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
+       el.dispatchEvent(new Event('input', { bubbles: true }));
+     };
+     set(document.querySelector('input[type=email]'), email);
+     set(document.querySelector('input[type=password]'), password);
+     document.querySelector('button[type=submit]').click();`,
+    [DEMO.email, DEMO.password],
+  );
 }
 
 // Stores a sign-in in the main window: the four windows share their storage.
