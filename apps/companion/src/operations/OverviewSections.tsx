@@ -1,15 +1,7 @@
 import { BotAvatar } from "../identity/BotAvatar";
+import { signalTypeLabel, taskStatusLabel } from "../lib/osLabels";
 import { Card, CardTitle } from "../ui/Card";
-import {
-  isLate,
-  severityLabels,
-  signalTypeLabels,
-  taskStatusLabels,
-  type OverviewView,
-  type Signal,
-  type Task,
-  type WorkingAgent,
-} from "./overview";
+import { isLate, severityLabels, type OverviewView, type Signal, type Task, type WorkingAgent } from "./overview";
 
 export function WorkingAgents({ working, onOpenBot }: { working: WorkingAgent[]; onOpenBot: (botId: string) => void }) {
   return (
@@ -61,7 +53,7 @@ export function OpenTasks({ tasks, nowSeconds }: { tasks: Task[]; nowSeconds: nu
             </div>
             {isLate(t, nowSeconds) && <span className="text-[11.5px] font-medium text-danger">Atrasada</span>}
             <span className="shrink-0 rounded-full border border-line-strong px-2 py-0.5 text-[11.5px] text-soft">
-              {taskStatusLabels[t.status] ?? t.status}
+              {taskStatusLabel(t.status)}
             </span>
           </li>
         ))}
@@ -82,7 +74,7 @@ export function OpenSignals({ signals }: { signals: Signal[] }) {
           <li key={s.id} className="py-2.5">
             <p className="text-[12px] font-medium">
               <span className={severityColour[s.severity] ?? "text-soft"}>{severityLabels[s.severity] ?? s.severity}</span>
-              <span className="text-muted"> · {signalTypeLabels[s.type] ?? s.type}</span>
+              <span className="text-muted"> · {signalTypeLabel(s.type)}</span>
             </p>
             <p className="text-[13.5px] text-fg">{s.message}</p>
           </li>

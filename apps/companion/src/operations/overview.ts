@@ -42,26 +42,6 @@ export interface OverviewView {
   health: { score: number | null; metrics: HealthMetric[] };
 }
 
-export const taskStatusLabels: Record<string, string> = {
-  queued: "Na fila",
-  assigned: "Atribuída",
-  "in-progress": "Em curso",
-  review: "Em revisão",
-  blocked: "Bloqueada",
-  completed: "Concluída",
-  canceled: "Cancelada",
-};
-
-export const signalTypeLabels: Record<string, string> = {
-  blocked: "Bloqueio",
-  "sla-warning": "Prazo a acabar",
-  "sla-breach": "Prazo ultrapassado",
-  "review-needed": "Revisão pedida",
-  conflict: "Conflito",
-  "memory-alert": "Memória",
-  stale: "Parado",
-};
-
 export const severityLabels: Record<string, string> = { critical: "Crítico", high: "Alto", medium: "Médio", low: "Baixo" };
 
 const CLOSED_TASKS = new Set(["completed", "canceled"]);

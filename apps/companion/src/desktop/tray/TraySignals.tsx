@@ -1,7 +1,8 @@
 import type { OsOverview } from "../../lib/types";
 import { trayAction } from "../desktopBridge";
 import { formatAgo } from "./trayFormat";
-import { openSignals, signalTone, signalTypeLabel } from "./trayModel";
+import { signalTypeLabel } from "../../lib/osLabels";
+import { openSignals, signalTone } from "./trayModel";
 import { TrayPill } from "./TrayPill";
 import { TrayEmpty, TrayMore, TraySection } from "./TraySection";
 

@@ -1,7 +1,8 @@
 import type { Task } from "../../lib/types";
 import { trayAction } from "../desktopBridge";
 import { formatDue } from "./trayFormat";
-import { taskStatusLabel, taskTone } from "./trayModel";
+import { taskStatusLabel } from "../../lib/osLabels";
+import { taskTone } from "./trayModel";
 import { TrayPill } from "./TrayPill";
 
 // One open task: opens the operations centre.

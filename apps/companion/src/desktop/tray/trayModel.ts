@@ -13,29 +13,6 @@ const CLOSED = new Set(["completed", "canceled"]);
 const OPEN_SIGNAL = new Set(["open", "escalated", "acknowledged"]);
 const SEVERITY_RANK: Record<string, number> = { critical: 0, high: 1, medium: 2, low: 3 };
 
-export const TASK_STATUS_LABELS: Record<string, string> = {
-  queued: "Na fila",
-  assigned: "Atribuída",
-  "in-progress": "Em curso",
-  review: "Em revisão",
-  blocked: "Bloqueada",
-  completed: "Concluída",
-  canceled: "Cancelada",
-};
-
-const SIGNAL_TYPE_LABELS: Record<string, string> = {
-  blocked: "Bloqueio",
-  "sla-warning": "Prazo a acabar",
-  "sla-breach": "Prazo ultrapassado",
-  "review-needed": "Precisa de revisão",
-  conflict: "Conflito",
-  "memory-alert": "Alerta de memória",
-  stale: "Contexto parado",
-};
-
-export const taskStatusLabel = (status: string) => TASK_STATUS_LABELS[status] ?? status;
-export const signalTypeLabel = (type: string) => SIGNAL_TYPE_LABELS[type] ?? type;
-
 // ---- agents
 
 export const isWorking = (a: OsAgent): boolean => Boolean(a.activity) || Boolean(a.live?.running) || parseBackground(a) !== null;
