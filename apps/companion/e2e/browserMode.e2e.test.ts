@@ -51,6 +51,8 @@ describe("an ordinary browser (no host object)", () => {
     page.on("load", () => (loads += 1));
     await page.goto(`${WEB}/index.html?toast`);
     await expect.poll(() => loads, { timeout: 15000 }).toBe(2);
+    // the second failure gives up: wait for it, then make sure no third load followed
+    await expect.poll(() => s.errors.length, { timeout: 15000 }).toBe(1);
     await page.waitForTimeout(1000);
     expect(loads).toBe(2);
     expect(Number(await page.evaluate(() => sessionStorage.getItem("kalvo_chunk_reload")))).toBeGreaterThan(0);
