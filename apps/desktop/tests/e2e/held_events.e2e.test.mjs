@@ -58,6 +58,8 @@ describe('events for pages still starting', () => {
     // The toast window shows a page that never listens to toasts; sent while it starts, the
     // toast is held and then dropped, sent later nobody listens: a notification either way.
     await app.in('toast');
+    // Let the toast page finish starting first, so nothing it asked for arrives after the navigation.
+    await new Promise((resolve) => setTimeout(resolve, 6000));
     await app.session.navigate('kalvo://localhost/index.html?tray=1');
     assert.deepEqual(await app.invoke('main', 'notify', { title: 'Rui', body: 'Preciso de ti.', botId: null, meta: null }), { ok: null });
     await waitFor('the first notification', () => notifications().length === 1, { timeout: 12000 });

@@ -61,6 +61,8 @@ describe('the small windows follow their pages', () => {
     const quick = await windowOfWidth(desktop, 680);
     assert.deepEqual(await app.invoke('main', 'quick_say', { text: '' }), { ok: null });
     await shown(quick);
+    // The quick page reports its own height after every show: let that land before driving it.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
     await heightsAfter('quick', 'quick_resize', quick, 680, [[2000, 720], [300, 300], [2000, 720], [50, 96], [400, 400]]);
     assert.deepEqual(await app.invoke('main', 'quick_say', { text: '' }), { ok: null });
     const again = await waitFor('the quick window back at 96', async () => {
