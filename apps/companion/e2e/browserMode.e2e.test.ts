@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { WEB } from "./env";
 import { defaults, recordDefaults, useBrowser } from "./fixture";
+import { keepOffline } from "./offline.mjs";
 
 describe("an ordinary browser (no host object)", () => {
   const s = useBrowser({ desktop: false });
@@ -41,7 +42,13 @@ describe("an ordinary browser (no host object)", () => {
   });
 
   it("a lost page chunk reloads the window once, then gives up", async () => {
-    const page = s.page;
+    // No service worker here: once it controls the reloaded page it fetches the chunk itself,
+    // past the route that makes the chunk a lost one.
+    const context = await s.context.browser()!.newContext({ serviceWorkers: "block" });
+    await keepOffline(context);
+    const page = await context.newPage();
+    const errors: string[] = [];
+    page.on("pageerror", (error) => errors.push(error.message));
     const shell = await (await fetch(`${WEB}/`)).text();
     // what a server answers for a file that a newer build no longer has
     await page.route(/\/assets\/ToastPanel-[\w-]{8}\.js$/, (route) =>
@@ -52,13 +59,13 @@ describe("an ordinary browser (no host object)", () => {
     await page.goto(`${WEB}/index.html?toast`);
     await expect.poll(() => loads, { timeout: 15000 }).toBe(2);
     // the second failure gives up: wait for it, then make sure no third load followed
-    await expect.poll(() => s.errors.length, { timeout: 15000 }).toBe(1);
+    await expect.poll(() => errors.length, { timeout: 15000 }).toBe(1);
     await page.waitForTimeout(1000);
     expect(loads).toBe(2);
     expect(Number(await page.evaluate(() => sessionStorage.getItem("kalvo_chunk_reload")))).toBeGreaterThan(0);
     // Giving up is the one failure a small window has no boundary for: the lost chunk itself.
-    expect(s.errors).toEqual([expect.stringMatching(/ToastPanel-[\w-]{8}\.js/)]);
-    s.errors = [];
+    expect(errors).toEqual([expect.stringMatching(/ToastPanel-[\w-]{8}\.js/)]);
+    await context.close();
   });
 
   it("serves the page shell with the four shared chunks preloaded and nothing inline", async () => {

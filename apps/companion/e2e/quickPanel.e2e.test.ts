@@ -161,7 +161,8 @@ describe("the quick window's page", () => {
     expect(await sent()).toEqual([]);
     release();
     await answer().getByText("Sobre «compara os preços»", { exact: false }).waitFor();
-    expect(await sent()).toEqual(["/bots/b_rita/messages"]);
+    // the answer shows before the service has recorded the request
+    await expect.poll(() => sent()).toEqual(["/bots/b_rita/messages"]);
   });
 
   it("the footer's lists write the preferences shared with the main window", async () => {

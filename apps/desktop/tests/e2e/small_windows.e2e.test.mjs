@@ -30,6 +30,8 @@ describe('the small windows follow their pages', () => {
   // Asks the page for each height in turn; the X window's height once it matches, or where it
   // stayed.
   async function heightsAfter(label, command, id, width, steps) {
+    // Each page reports its own height after it is shown: let that land before driving it.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
     const got = [];
     for (const [height, expected] of steps) {
       assert.deepEqual(await app.invoke(label, command, { height }), { ok: null });
@@ -61,8 +63,6 @@ describe('the small windows follow their pages', () => {
     const quick = await windowOfWidth(desktop, 680);
     assert.deepEqual(await app.invoke('main', 'quick_say', { text: '' }), { ok: null });
     await shown(quick);
-    // The quick page reports its own height after every show: let that land before driving it.
-    await new Promise((resolve) => setTimeout(resolve, 1500));
     await heightsAfter('quick', 'quick_resize', quick, 680, [[2000, 720], [300, 300], [2000, 720], [50, 96], [400, 400]]);
     assert.deepEqual(await app.invoke('main', 'quick_say', { text: '' }), { ok: null });
     const again = await waitFor('the quick window back at 96', async () => {
