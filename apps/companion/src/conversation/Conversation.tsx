@@ -3,13 +3,14 @@ import { BotAvatar } from "../identity/BotAvatar";
 import type { Bot } from "../lib/types";
 import { IconButton } from "../ui/IconButton";
 import { Note } from "../ui/Note";
+import { SidebarToggles } from "../ui/SidebarToggles";
+import { useFollowEnd } from "../ui/useFollowEnd";
+import { useMessageWindow } from "../ui/useMessageWindow";
 import { Composer, type ComposerSend } from "../composer/Composer";
 import { AgentApprovals } from "./AgentApprovals";
 import { MessageList } from "./MessageList";
 import { ReplyInProgress } from "./ReplyInProgress";
 import { clearFailure, openThread, sendMessage, stopReply } from "./threadStore";
-import { useFollowEnd } from "./useFollowEnd";
-import { useMessageWindow } from "./useMessageWindow";
 import { useThread } from "./useThread";
 
 interface Props {
@@ -20,6 +21,9 @@ interface Props {
   onToggleSidebar: () => void;
   onOpenSidebar: () => void;
 }
+
+// A thread opens on its last 8 messages; older ones come 20 at a time.
+const THREAD_WINDOW = { first: 8, step: 20 };
 
 const statusLine = (bot: Bot, activity: string | undefined): string =>
   bot.status === "paused"
@@ -36,7 +40,7 @@ const statusLine = (bot: Bot, activity: string | undefined): string =>
 export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onToggleSidebar, onOpenSidebar }: Props) {
   const thread = useThread(bot.id);
   const { box, onScroll: followScroll } = useFollowEnd<HTMLDivElement>(bot.id);
-  const older = useMessageWindow(thread.messages.length, box);
+  const older = useMessageWindow(thread.messages.length, box, THREAD_WINDOW);
   const onScroll = () => {
     followScroll();
     older.onScroll();
@@ -51,10 +55,7 @@ export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onT
   return (
     <section className="conversation" aria-label={`Conversa com ${bot.name}`}>
       <header className="conversation-header mac-traffic-inset" data-kalvo-drag-region>
-        <IconButton icon="menu" label="Abrir lista" className="narrow-only" onClick={onOpenSidebar} />
-        {sidebarCollapsed && (
-          <IconButton icon="sidebarOpen" label="Mostrar lista (⌘B)" className="wide-only" onClick={onToggleSidebar} />
-        )}
+        <SidebarToggles onOpenSidebar={onOpenSidebar} onToggleSidebar={onToggleSidebar} sidebarCollapsed={sidebarCollapsed} />
         <BotAvatar bot={bot} size={32} state={activity === "working" || activity === "thinking" ? activity : "idle"} />
         <div className="min-w-0">
           <h1 className="truncate text-[14.5px] font-semibold text-fg">{bot.name}</h1>

@@ -4,7 +4,7 @@ import type { LinkTransport } from "../linkConnection";
 import type { Device } from "../linkDevice";
 import { hubTransport } from "../hubTransport";
 import { MachineAvatar } from "../MachineAvatar";
-import { SidebarToggles } from "../SidebarToggles";
+import { SidebarToggles } from "../../ui/SidebarToggles";
 import { useLinkSession } from "../useLinkManager";
 import { connectionLabels } from "./connectionLabels";
 
