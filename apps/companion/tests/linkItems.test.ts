@@ -5,20 +5,9 @@ import { groupTranscript } from "../src/link/items/groupTranscript";
 import { optionActions, optionLabel } from "../src/link/items/requestOptions";
 import { toolGroupSummary, toolKindLabel, toolSubject } from "../src/link/items/toolText";
 import type { LinkItem, ToolItem } from "../src/link/transcript";
+import { fileChange, toolItem } from "./linkItemFixture";
 
-const tool = (id: string, over: Partial<ToolItem> = {}): ToolItem => ({
-  kind: "tool",
-  id,
-  title: "Ler ficheiro",
-  toolKind: "read",
-  status: "completed",
-  output: "",
-  diffs: [],
-  command: null,
-  ...over,
-});
 const text = (kind: "user" | "agent" | "thought" | "notice", id: string): LinkItem => ({ kind, id, text: id });
-const change = (oldText: string, newText: string) => ({ path: "a.ts", oldText, newText });
 
 describe("transcript groups", () => {
   it.each<[string, LinkItem[], string[]]>([
@@ -26,12 +15,12 @@ describe("transcript groups", () => {
     ["text items stand alone", [text("user", "u1"), text("agent", "a2")], ["single:u1", "single:a2"]],
     [
       "consecutive tools form one group, keyed by the first",
-      [text("user", "u1"), tool("t1"), tool("t2"), text("agent", "a3"), tool("t3")],
+      [text("user", "u1"), toolItem("t1"), toolItem("t2"), text("agent", "a3"), toolItem("t3")],
       ["single:u1", "tools:t1", "single:a3", "tools:t3"],
     ],
     [
       "a plan between tools splits them",
-      [tool("t1"), { kind: "plan", id: "p1", entries: [] }, tool("t2"), tool("t3")],
+      [toolItem("t1"), { kind: "plan", id: "p1", entries: [] }, toolItem("t2"), toolItem("t3")],
       ["tools:t1", "single:p1", "tools:t2"],
     ],
   ])("%s", (_, items, keys) => {
@@ -82,7 +71,7 @@ describe("file changes", () => {
 
   it("counts the files, the new lines and the old lines", () => {
     expect(diffStats([])).toEqual({ files: 0, added: 0, removed: 0 });
-    expect(diffStats([change("", "a\nb\nc\n"), change("x\ny", "x\nz\n"), change("gone\n", "")])).toEqual({
+    expect(diffStats([fileChange("", "a\nb\nc\n"), fileChange("x\ny", "x\nz\n"), fileChange("gone\n", "")])).toEqual({
       files: 3,
       added: 5,
       removed: 3,
@@ -95,28 +84,35 @@ describe("the summary of a tool group", () => {
     [
       "the first running item, even after finished ones",
       [
-        tool("t1"),
-        tool("t2", { status: "in_progress", toolKind: "execute", command: "npm test" }),
-        tool("t3", { status: "pending", title: "Editar `b.ts`", toolKind: "edit" }),
+        toolItem("t1"),
+        toolItem("t2", { status: "in_progress", toolKind: "execute", command: "npm test" }),
+        toolItem("t3", { status: "pending", title: "Editar `b.ts`", toolKind: "edit" }),
       ],
       "Terminal: npm test",
     ],
-    ["a pending item counts as running", [tool("t1"), tool("t2", { status: "pending", title: "`a.md`" })], "Ler: a.md"],
-    ["one item", [tool("t1", { title: "Procurar `TODO`", toolKind: "search" })], "Procurar: TODO"],
-    ["several finished items", [tool("t1"), tool("t2"), tool("t3")], "3 passos"],
-    ["one change", [tool("t1"), tool("t2", { diffs: [change("a", "b")] })], "2 passos · 1 alteração"],
+    ["a pending item counts as running", [toolItem("t1"), toolItem("t2", { status: "pending", title: "`a.md`" })], "Ler: a.md"],
+    ["one item", [toolItem("t1", { title: "Procurar `TODO`", toolKind: "search" })], "Procurar: TODO"],
+    ["several finished items", [toolItem("t1"), toolItem("t2"), toolItem("t3")], "3 passos"],
+    ["one change", [toolItem("t1"), toolItem("t2", { diffs: [fileChange("a", "b")] })], "2 passos · 1 alteração"],
     [
       "changes over several items",
-      [tool("t1", { diffs: [change("a", "b"), change("", "c")] }), tool("t2", { diffs: [change("a", "b")] })],
+      [toolItem("t1", { diffs: [fileChange("a", "b"), fileChange("", "c")] }), toolItem("t2", { diffs: [fileChange("a", "b")] })],
       "2 passos · 3 alterações",
     ],
     [
       "changes and failures",
-      [tool("t1", { status: "failed" }), tool("t2", { diffs: [change("a", "b")] }), tool("t3", { status: "failed" })],
+      [
+        toolItem("t1", { status: "failed" }),
+        toolItem("t2", { diffs: [fileChange("a", "b")] }),
+        toolItem("t3", { status: "failed" }),
+      ],
       "3 passos · 1 alteração · 2 com erro",
     ],
-    ["one failed item", [tool("t1", { status: "failed", toolKind: "fetch", title: "x" })], "Web: x · 1 com erro"],
-  ])("%s", (_, items, line) => expect(toolGroupSummary(items)).toBe(line));
+    ["one failed item", [toolItem("t1", { status: "failed", toolKind: "fetch", title: "x" })], "Web: x · 1 com erro"],
+  ])("%s", (_, items, line) => {
+    const { lead, subject, tail } = toolGroupSummary(items);
+    expect(lead + subject + tail).toBe(line);
+  });
 });
 
 describe("permission options", () => {

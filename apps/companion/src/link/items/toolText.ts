@@ -26,13 +26,21 @@ export function toolSubject({ command, title }: { command: string | null; title:
 
 export const toolIsActive = (item: ToolItem) => item.status === "pending" || item.status === "in_progress";
 
-// The one line a folded group of tool calls shows.
-export function toolGroupSummary(items: readonly ToolItem[]): string {
+export interface GroupSummary {
+  lead: string;
+  // the named item's subject, drawn apart so its own text direction stays inside it
+  subject: string;
+  tail: string;
+}
+
+// The one line a folded group of tool calls shows: lead + subject + tail.
+export function toolGroupSummary(items: readonly ToolItem[]): GroupSummary {
   const named = items.find(toolIsActive) ?? (items.length === 1 ? items[0] : undefined);
-  let line = named ? `${toolKindLabel(named.toolKind)}: ${toolSubject(named)}` : `${items.length} passos`;
+  const lead = named ? `${toolKindLabel(named.toolKind)}: ` : `${items.length} passos`;
+  let tail = "";
   const changes = items.reduce((sum, item) => sum + item.diffs.length, 0);
-  if (changes > 0) line += ` · ${changes} ${changes === 1 ? "alteração" : "alterações"}`;
+  if (changes > 0) tail += ` · ${changes} ${changes === 1 ? "alteração" : "alterações"}`;
   const failed = items.filter((item) => item.status === "failed").length;
-  if (failed > 0) line += ` · ${failed} com erro`;
-  return line;
+  if (failed > 0) tail += ` · ${failed} com erro`;
+  return { lead, subject: named ? toolSubject(named) : "", tail };
 }
