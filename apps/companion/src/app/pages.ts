@@ -9,3 +9,4 @@ export const DevicePage = lazyPage(() => import("../link/DevicePage"), "DevicePa
 export const LinkSetup = lazyPage(() => import("../link/LinkSetup"), "LinkSetup");
 export const OperationsCenter = lazyPage(() => import("../operations/OperationsCenter"), "OperationsCenter");
 export const SettingsPanel = lazyPage(() => import("../settings/SettingsPanel"), "SettingsPanel");
+export const LinkWorkspace = lazyPage(() => import("../link/workspace/LinkWorkspace"), "LinkWorkspace");
