@@ -36,7 +36,7 @@ export function ToolGroup({ items }: { items: ToolItem[] }) {
         ) : (
           <Icon name="tool" className="size-3.5 shrink-0 text-muted" />
         )}
-        <span className={`truncate ${running ? "text-shimmer" : ""}`}>
+        <span className={`min-w-0 truncate ${running ? "text-shimmer" : ""}`}>
           {lead}
           {subject && <bdi>{subject}</bdi>}
           {tail}
