@@ -3,6 +3,7 @@ import { BotAvatar } from "../identity/BotAvatar";
 import type { Bot } from "../lib/types";
 import { IconButton } from "../ui/IconButton";
 import { Note } from "../ui/Note";
+import { ShowOlder } from "../ui/ShowOlder";
 import { SidebarToggles } from "../ui/SidebarToggles";
 import { useFollowEnd } from "../ui/useFollowEnd";
 import { useMessageWindow } from "../ui/useMessageWindow";
@@ -87,13 +88,7 @@ export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onT
               <p className="zel-caption">Escreve em baixo para começar.</p>
             </div>
           )}
-          {older.hidden > 0 && (
-            <div className="mb-5 flex justify-center">
-              <button type="button" className="zel-btn-quiet" onClick={older.showMore}>
-                Mostrar mensagens anteriores ({older.hidden})
-              </button>
-            </div>
-          )}
+          <ShowOlder hidden={older.hidden} onShow={older.showMore} className="mb-5" />
           <ol className="space-y-5">
             <MessageList messages={thread.messages} start={older.start} agent={bot} />
             {thread.pending && <ReplyInProgress reply={thread.pending} agent={bot} />}
