@@ -36,7 +36,7 @@ const statusLine = (bot: Bot, activity: string | undefined): string =>
 export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onToggleSidebar, onOpenSidebar }: Props) {
   const thread = useThread(bot.id);
   const { box, onScroll: followScroll } = useFollowEnd<HTMLDivElement>(bot.id);
-  const older = useMessageWindow(thread.messages.length, box);
+  const older = useMessageWindow(thread.messages, box);
   const onScroll = () => {
     followScroll();
     older.onScroll();
