@@ -4,7 +4,8 @@ import type { Attachment } from "../lib/types";
 import { formatBytes } from "../conversation/format";
 import { Icon } from "../ui/Icon";
 import { IconButton } from "../ui/IconButton";
-import { canSend, composerKeyAction } from "./composerKeys";
+import { useAutoGrow } from "../ui/useAutoGrow";
+import { canSend, sendOnEnter } from "./composerKeys";
 import { ModelPicker } from "./ModelPicker";
 import { useUploads } from "./useUploads";
 
@@ -43,7 +44,7 @@ export const Composer = memo(function Composer({
 }: Props) {
   const [text, setText] = useState(() => drafts.get(botId) ?? "");
   const [dragging, setDragging] = useState(false);
-  const field = useRef<HTMLTextAreaElement>(null);
+  const field = useAutoGrow(text, MAX_HEIGHT);
   const picker = useRef<HTMLInputElement>(null);
   const files = useUploads(botId);
   const restored = useRef(restore?.seq ?? 0);
@@ -61,15 +62,8 @@ export const Composer = memo(function Composer({
   }, [restore, files]);
 
   useEffect(() => {
-    const el = field.current;
-    if (!el) return;
-    el.style.height = "auto";
-    el.style.height = `${Math.min(el.scrollHeight, MAX_HEIGHT)}px`;
-  }, [text]);
-
-  useEffect(() => {
     field.current?.focus();
-  }, [botId]);
+  }, [botId, field]);
 
   const ready = canSend(text, files.uploading, files.ready.length);
   const send = () => {
@@ -146,12 +140,7 @@ export const Composer = memo(function Composer({
         placeholder={paused ? `${agentName} está em pausa` : `Escreve a ${agentName}…`}
         onChange={(e) => setText(e.target.value)}
         onPaste={onPaste}
-        onKeyDown={(e) => {
-          if (composerKeyAction(e.nativeEvent) === "send") {
-            e.preventDefault();
-            send();
-          }
-        }}
+        onKeyDown={sendOnEnter(send)}
       />
       <div className="flex items-center justify-between gap-2 px-2 pb-2">
         <div className="flex min-w-0 items-center gap-1">

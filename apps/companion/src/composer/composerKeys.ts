@@ -11,3 +11,12 @@ export function composerKeyAction(e: ComposerKey): "send" | null {
 
 export const canSend = (text: string, uploading: boolean, files: number): boolean =>
   !uploading && (text.trim().length > 0 || files > 0);
+
+// The text area's key handler: Enter sends, without the new line.
+export const sendOnEnter =
+  (send: () => void) =>
+  (e: { nativeEvent: ComposerKey; preventDefault(): void }): void => {
+    if (composerKeyAction(e.nativeEvent) !== "send") return;
+    e.preventDefault();
+    send();
+  };

@@ -3,13 +3,15 @@ import { BotAvatar } from "../identity/BotAvatar";
 import type { Bot } from "../lib/types";
 import { IconButton } from "../ui/IconButton";
 import { Note } from "../ui/Note";
+import { ShowOlder } from "../ui/ShowOlder";
+import { SidebarToggles } from "../ui/SidebarToggles";
+import { useFollowEnd } from "../ui/useFollowEnd";
+import { useMessageWindow } from "../ui/useMessageWindow";
 import { Composer, type ComposerSend } from "../composer/Composer";
 import { AgentApprovals } from "./AgentApprovals";
 import { MessageList } from "./MessageList";
 import { ReplyInProgress } from "./ReplyInProgress";
 import { clearFailure, openThread, sendMessage, stopReply } from "./threadStore";
-import { useFollowEnd } from "./useFollowEnd";
-import { useMessageWindow } from "./useMessageWindow";
 import { useThread } from "./useThread";
 
 interface Props {
@@ -20,6 +22,9 @@ interface Props {
   onToggleSidebar: () => void;
   onOpenSidebar: () => void;
 }
+
+// A thread opens on its last 8 messages; older ones come 20 at a time.
+const THREAD_WINDOW = { first: 8, step: 20 };
 
 const statusLine = (bot: Bot, activity: string | undefined): string =>
   bot.status === "paused"
@@ -36,7 +41,7 @@ const statusLine = (bot: Bot, activity: string | undefined): string =>
 export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onToggleSidebar, onOpenSidebar }: Props) {
   const thread = useThread(bot.id);
   const { box, onScroll: followScroll } = useFollowEnd<HTMLDivElement>(bot.id);
-  const older = useMessageWindow(thread.messages.length, box);
+  const older = useMessageWindow(thread.messages.length, box, THREAD_WINDOW);
   const onScroll = () => {
     followScroll();
     older.onScroll();
@@ -51,10 +56,7 @@ export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onT
   return (
     <section className="conversation" aria-label={`Conversa com ${bot.name}`}>
       <header className="conversation-header mac-traffic-inset" data-kalvo-drag-region>
-        <IconButton icon="menu" label="Abrir lista" className="narrow-only" onClick={onOpenSidebar} />
-        {sidebarCollapsed && (
-          <IconButton icon="sidebarOpen" label="Mostrar lista (⌘B)" className="wide-only" onClick={onToggleSidebar} />
-        )}
+        <SidebarToggles onOpenSidebar={onOpenSidebar} onToggleSidebar={onToggleSidebar} sidebarCollapsed={sidebarCollapsed} />
         <BotAvatar bot={bot} size={32} state={activity === "working" || activity === "thinking" ? activity : "idle"} />
         <div className="min-w-0">
           <h1 className="truncate text-[14.5px] font-semibold text-fg">{bot.name}</h1>
@@ -86,13 +88,7 @@ export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onT
               <p className="zel-caption">Escreve em baixo para começar.</p>
             </div>
           )}
-          {older.hidden > 0 && (
-            <div className="mb-5 flex justify-center">
-              <button type="button" className="zel-btn-quiet" onClick={older.showMore}>
-                Mostrar mensagens anteriores ({older.hidden})
-              </button>
-            </div>
-          )}
+          <ShowOlder hidden={older.hidden} onShow={older.showMore} className="mb-5" />
           <ol className="space-y-5">
             <MessageList messages={thread.messages} start={older.start} agent={bot} />
             {thread.pending && <ReplyInProgress reply={thread.pending} agent={bot} />}

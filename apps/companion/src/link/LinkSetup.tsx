@@ -1,7 +1,7 @@
 import { Icon } from "../ui/Icon";
+import { SidebarToggles } from "../ui/SidebarToggles";
 import { CopyCommand } from "./CopyCommand";
 import { setupSteps, waitingLine } from "./setupSteps";
-import { SidebarToggles } from "./SidebarToggles";
 
 interface Props {
   onOpenSidebar: () => void;

@@ -8,6 +8,8 @@ export interface ApprovalAction {
 
 interface Props {
   title: string;
+  // the card's accessible name, when it should be shorter than the title
+  label?: string;
   description?: ReactNode;
   meta?: ReactNode;
   children?: ReactNode;
@@ -32,6 +34,7 @@ const buttonClass: Record<ApprovalAction["kind"], string> = {
 // The decision card of an approval: what is asked, its body, and the choices.
 export function ApprovalCard({
   title,
+  label = title,
   description,
   meta,
   children,
@@ -41,7 +44,7 @@ export function ApprovalCard({
   className = "",
 }: Props) {
   return (
-    <section className={`zel-card approval-card p-4 ${className}`} aria-label={title}>
+    <section className={`zel-card approval-card p-4 ${className}`} aria-label={label}>
       <header className="flex items-start justify-between gap-3">
         <h3 className="text-[13.5px] font-semibold leading-snug text-fg">{title}</h3>
         <span className={`approval-badge approval-badge-${status}`}>{statusLabels[status] ?? status}</span>

@@ -7,3 +7,9 @@ export const connectionLabels: Record<LinkStatus, string> = {
   reconnecting: "A retomar a ligação…",
   closed: "Desligada",
 };
+
+// The status line's mark: steady when online, pulsing while a connection is tried.
+export type ConnectionTone = "online" | "trying" | "off";
+
+export const connectionTone = (status: LinkStatus): ConnectionTone =>
+  status === "online" ? "online" : status === "connecting" || status === "reconnecting" ? "trying" : "off";

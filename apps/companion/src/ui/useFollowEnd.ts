@@ -1,9 +1,8 @@
 import { useCallback, useLayoutEffect, useRef } from "react";
-
-const NEAR_END = 80;
+import { nearEnd } from "./scrollWindow";
 
 // Keeps a log scrolled to its end while the user has not scrolled away from it.
-// Runs after every render of its owner, which re-renders when the thread changes.
+// Runs after every render of its owner, which re-renders when the log changes.
 export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
   const box = useRef<T>(null);
   const following = useRef(true);
@@ -19,7 +18,7 @@ export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
 
   const onScroll = useCallback(() => {
     const el = box.current;
-    if (el) following.current = el.scrollHeight - el.scrollTop - el.clientHeight <= NEAR_END;
+    if (el) following.current = nearEnd(el);
   }, []);
 
   return { box, onScroll };

@@ -1,0 +1,25 @@
+import type { FileChange } from "../toolContent";
+import { diffLines } from "./diffStats";
+
+const prefixed = (text: string, mark: string) =>
+  diffLines(text)
+    .map((line) => mark + line)
+    .join("\n");
+
+// One file change: the old text, then the new one. Each side is one text
+// node, so a change of megabytes stays two nodes.
+export function DiffView({ change }: { change: FileChange }) {
+  const removed = prefixed(change.oldText, "− ");
+  const added = prefixed(change.newText, "+ ");
+  return (
+    <figure className="link-diff">
+      <figcaption className="link-diff-path">
+        <bdi>{change.path}</bdi>
+      </figcaption>
+      <pre className="link-diff-lines">
+        {removed && <span className="link-diff-old">{removed}</span>}
+        {added && <span className="link-diff-new">{added}</span>}
+      </pre>
+    </figure>
+  );
+}

@@ -1,0 +1,165 @@
+import { describe, expect, it } from "vitest";
+import type { PermissionOption } from "../src/link/acpRecords";
+import { diffLines, diffStats } from "../src/link/items/diffStats";
+import { groupTranscript } from "../src/link/items/groupTranscript";
+import { optionActions, optionLabel } from "../src/link/items/requestOptions";
+import { toolGroupSummary, toolKindLabel, toolSubject } from "../src/link/items/toolText";
+import type { LinkItem, ToolItem } from "../src/link/transcript";
+import { fileChange, toolItem } from "./linkItemFixture";
+
+const text = (kind: "user" | "agent" | "thought" | "notice", id: string): LinkItem => ({ kind, id, text: id });
+
+describe("transcript groups", () => {
+  it.each<[string, LinkItem[], string[]]>([
+    ["nothing", [], []],
+    ["text items stand alone", [text("user", "u1"), text("agent", "a2")], ["single:u1", "single:a2"]],
+    [
+      "consecutive tools form one group, keyed by the first",
+      [text("user", "u1"), toolItem("t1"), toolItem("t2"), text("agent", "a3"), toolItem("t3")],
+      ["single:u1", "tools:t1", "single:a3", "tools:t3"],
+    ],
+    [
+      "a plan between tools splits them",
+      [toolItem("t1"), { kind: "plan", id: "p1", entries: [] }, toolItem("t2"), toolItem("t3")],
+      ["tools:t1", "single:p1", "tools:t2"],
+    ],
+  ])("%s", (_, items, keys) => {
+    const groups = groupTranscript(items);
+    expect(groups.map((g) => `${g.kind}:${g.key}`)).toEqual(keys);
+    // every item lands once, in order, as the very same object
+    const flat = groups.flatMap((g): LinkItem[] => (g.kind === "tools" ? g.items : [g.item]));
+    expect(flat).toHaveLength(items.length);
+    flat.forEach((item, i) => expect(item).toBe(items[i]));
+  });
+});
+
+describe("tool names", () => {
+  it.each([
+    ["read", "Ler"],
+    ["edit", "Editar"],
+    ["delete", "Apagar"],
+    ["move", "Mover"],
+    ["search", "Procurar"],
+    ["execute", "Terminal"],
+    ["think", "Pensar"],
+    ["fetch", "Web"],
+    ["other", "Ferramenta"],
+    ["switch_mode", "Ferramenta"],
+    ["constructor", "Ferramenta"],
+    ["", "Ferramenta"],
+  ])("kind %j reads %j", (kind, label) => expect(toolKindLabel(kind)).toBe(label));
+
+  it.each<[string | null, string, string]>([
+    ["npm test", "Correr `outra coisa`", "npm test"],
+    [null, "Ler `src/a.ts` e `src/b.ts`", "src/a.ts"],
+    [null, "Ler ficheiro", "Ler ficheiro"],
+    [null, "vazio `` aqui", "vazio `` aqui"],
+    ["", "Editar `x.md`", "x.md"],
+  ])("command %j, title %j → %j", (command, title, subject) => expect(toolSubject({ command, title })).toBe(subject));
+});
+
+describe("file changes", () => {
+  it.each([
+    ["", []],
+    ["\n", []],
+    ["a", ["a"]],
+    ["a\n", ["a"]],
+    ["a\n\n", ["a", ""]],
+    ["a\nb", ["a", "b"]],
+    ["\nb", ["", "b"]],
+  ])("%j splits into %j", (text, lines) => expect(diffLines(text)).toEqual(lines));
+
+  it("counts the files, the new lines and the old lines", () => {
+    expect(diffStats([])).toEqual({ files: 0, added: 0, removed: 0 });
+    expect(diffStats([fileChange("", "a\nb\nc\n"), fileChange("x\ny", "x\nz\n"), fileChange("gone\n", "")])).toEqual({
+      files: 3,
+      added: 5,
+      removed: 3,
+    });
+  });
+});
+
+describe("the summary of a tool group", () => {
+  it.each<[string, ToolItem[], string]>([
+    [
+      "the first running item, even after finished ones",
+      [
+        toolItem("t1"),
+        toolItem("t2", { status: "in_progress", toolKind: "execute", command: "npm test" }),
+        toolItem("t3", { status: "pending", title: "Editar `b.ts`", toolKind: "edit" }),
+      ],
+      "Terminal: npm test",
+    ],
+    ["a pending item counts as running", [toolItem("t1"), toolItem("t2", { status: "pending", title: "`a.md`" })], "Ler: a.md"],
+    ["one item", [toolItem("t1", { title: "Procurar `TODO`", toolKind: "search" })], "Procurar: TODO"],
+    ["several finished items", [toolItem("t1"), toolItem("t2"), toolItem("t3")], "3 passos"],
+    ["one change", [toolItem("t1"), toolItem("t2", { diffs: [fileChange("a", "b")] })], "2 passos · 1 alteração"],
+    [
+      "changes over several items",
+      [toolItem("t1", { diffs: [fileChange("a", "b"), fileChange("", "c")] }), toolItem("t2", { diffs: [fileChange("a", "b")] })],
+      "2 passos · 3 alterações",
+    ],
+    [
+      "changes and failures",
+      [
+        toolItem("t1", { status: "failed" }),
+        toolItem("t2", { diffs: [fileChange("a", "b")] }),
+        toolItem("t3", { status: "failed" }),
+      ],
+      "3 passos · 1 alteração · 2 com erro",
+    ],
+    ["one failed item", [toolItem("t1", { status: "failed", toolKind: "fetch", title: "x" })], "Web: x · 1 com erro"],
+  ])("%s", (_, items, line) => {
+    const { lead, subject, tail } = toolGroupSummary(items);
+    expect(lead + subject + tail).toBe(line);
+  });
+});
+
+describe("permission options", () => {
+  const option = (optionId: unknown, kind: unknown): PermissionOption => ({ optionId, kind, name: "nome do agente" });
+
+  it.each<[PermissionOption, string]>([
+    [option("allow-edits-session", "allow_always"), "Permitir edições nesta sessão"],
+    [option("o1", "allow_once"), "Permitir"],
+    [option("o2", "allow_always"), "Permitir sempre"],
+    [option("o3", "reject_once"), "Recusar"],
+    [option("o4", "reject_always"), "Recusar sempre"],
+    [option("custom-x", "ask_later"), "custom-x"],
+    [option("no-kind", undefined), "no-kind"],
+    [option(7, "toString"), "7"],
+  ])("%j is labelled %j", (o, label) => expect(optionLabel(o)).toBe(label));
+
+  it.each<[string, PermissionOption[], string[]]>([
+    [
+      "reject_once, allow_once and a custom kind",
+      [option("r", "reject_once"), option("a", "allow_once"), option("c", "custom")],
+      ["c:c:secondary", "a:Permitir:primary", "r:Recusar:danger"],
+    ],
+    [
+      "every known kind, reversed, with options of no kind kept in their order",
+      [
+        option("ra", "reject_always"),
+        option("x", undefined),
+        option("ro", "reject_once"),
+        option("aa", "allow_always"),
+        option("y", 3),
+        option("ao", "allow_once"),
+      ],
+      [
+        "x:x:secondary",
+        "y:y:secondary",
+        "ao:Permitir:primary",
+        "aa:Permitir sempre:secondary",
+        "ro:Recusar:danger",
+        "ra:Recusar sempre:danger",
+      ],
+    ],
+    [
+      "an unknown kind beginning with reject is a danger; the session-wide edit option is secondary",
+      [option("rl", "reject_later"), option("allow-edits-session", "allow_always")],
+      ["rl:rl:danger", "allow-edits-session:Permitir edições nesta sessão:secondary"],
+    ],
+  ])("%s", (_, options, actions) => {
+    expect(optionActions(options).map((a) => `${a.id}:${a.label}:${a.kind}`)).toEqual(actions);
+  });
+});
