@@ -93,8 +93,10 @@ describe("the quick window's page", () => {
     await s.page.getByRole("button", { name: "Enviar" }).click();
     await answer().getByText("Li o anexo.", { exact: false }).waitFor();
     expect(await answer().textContent()).toContain("Sobre o que me enviaste:");
-    const calls = (await requests()).filter((r) => r.method === "POST" && r.path.startsWith("/bots/")).map((r) => r.path);
-    expect(calls).toEqual(["/bots/b_chefe/files", "/bots/b_chefe/messages"]);
+    // the service records the send once its run stream has ended
+    const calls = async () =>
+      (await requests()).filter((r) => r.method === "POST" && r.path.startsWith("/bots/")).map((r) => r.path);
+    await expect.poll(calls).toEqual(["/bots/b_chefe/files", "/bots/b_chefe/messages"]);
   });
 
   it("a reply of two turns keeps only the second turn's text", async () => {
@@ -167,19 +169,33 @@ describe("the quick window's page", () => {
 
   it("the footer's lists write the preferences shared with the main window", async () => {
     await open();
-    const model = s.page.getByLabel("Modelo", { exact: true });
-    expect(await model.locator("option").allTextContents()).toEqual([
-      "Modelo automático",
-      "Zel Rápido",
-      "Zel Pensador",
-      "a2-mini",
-    ]);
-    await model.selectOption("kalvo/zel-pensador");
-    await s.page.getByLabel("Esforço de raciocínio").selectOption({ label: "Raciocínio alto" });
+    const model = s.page.getByRole("combobox", { name: "Modelo", exact: true });
+    await expect.poll(() => model.textContent()).toBe("Modelo automático");
+    await model.click();
+    const models = s.page.getByRole("listbox", { name: "Modelo", exact: true }).getByRole("option");
+    expect(await models.allTextContents()).toEqual(["Modelo automático", "Zel Rápido", "Zel Pensador", "a2-mini"]);
+    await models.filter({ hasText: "Zel Pensador" }).click();
+    expect(await model.textContent()).toBe("Zel Pensador");
+    // In a window as high as the page asked for, the list opens above the footer and fits.
+    const asked = (await callsOf(s.page, "quick_resize")).at(-1)?.args?.height as number;
+    await s.page.setViewportSize({ width: 680, height: asked });
+    const effort = s.page.getByRole("combobox", { name: "Esforço de raciocínio" });
+    await effort.click();
+    const list = s.page.getByRole("listbox", { name: "Esforço de raciocínio" });
+    await shot(s.page, "quick-footer-list");
+    const box = (await list.boundingBox())!;
+    expect(box.y).toBeGreaterThanOrEqual(0);
+    expect(box.y + box.height).toBeLessThanOrEqual((await effort.boundingBox())!.y);
+    await list.getByRole("option", { name: "Raciocínio alto" }).click();
     expect(await s.page.evaluate(() => JSON.parse(localStorage.getItem("kalvo_prefs_v3") ?? "null"))).toEqual({
       model: "kalvo/zel-pensador",
       effort: "high",
     });
+    // Escape with a list open closes only the list.
+    await effort.click();
+    await s.page.keyboard.press("Escape");
+    await expect.poll(() => list.count()).toBe(0);
+    expect(await callsOf(s.page, "quick_hide")).toEqual([]);
     await s.page.getByText("Enter envia · Tab muda de Zel · Esc fecha · ⌥Espaço").waitFor();
   });
 });

@@ -149,10 +149,7 @@ export class Engine {
     record.turns += 1;
     // The client shows its own prompts at once, so they only go into the history.
     for (const block of prompt) this.remember(record, { sessionUpdate: "user_message_chunk", content: block });
-    if (!record.title && said) {
-      record.title = titleOf(said);
-      await this.publish(record, { sessionUpdate: "session_info_update", title: record.title });
-    }
+    if (!record.title && said) await this.publish(record, { sessionUpdate: "session_info_update", title: titleOf(said) });
     await this.setActivity(record, "working");
     const told = record.history.length;
 
@@ -265,6 +262,8 @@ export class Engine {
 
   /** Sends an update and keeps it in the history when it belongs there. */
   private publish(record: SessionRecord, update: Update, via?: UpdateAlias): Promise<void> {
+    // A title the agent gives is the session's title in the lists too.
+    if (update.sessionUpdate === "session_info_update" && typeof update.title === "string") record.title = update.title;
     if (isHistory(update)) this.remember(record, update);
     return this.emit(record.sessionId, update, via);
   }

@@ -152,6 +152,46 @@ function long(ctx: ScriptContext): Script {
   return { stepMs: LONG_STEP_MS, steps };
 }
 
+/**
+ * What a client must show as text and never as markup: HTML that would run a script or add an
+ * element, terminal escape sequences (colour, window title, bell) and bidirectional controls.
+ */
+export const HOSTILE_TEXT =
+  '<img src=x onerror="window.__injected=1"><b id="injetado">negrito</b><script>window.__injected=1</script>' +
+  " \u001b[31mvermelho\u001b[0m\u001b]0;janela\u0007 \u202eodnum\u202c \u2066isolado\u2069\u200f";
+
+/** Characters of the parts of several megabytes (each rounded up to whole repeats). */
+export const HOSTILE_SIZES = { title: 1 << 20, output: 3 << 20, diffSide: 3 << 19 };
+
+const repeated = (size: number, separator = "") => {
+  const unit = HOSTILE_TEXT + separator;
+  return unit.repeat(Math.ceil(size / unit.length));
+};
+
+/** Every item of the turn carries the hostile text; the title, an output and a diff are several megabytes. */
+function hostile(ctx: ScriptContext): Script {
+  const run = `t${ctx.turn}-hostil`;
+  const toolCallId = `t${ctx.turn}-hostil-editar`;
+  const path = join(ctx.cwd, `${HOSTILE_TEXT}.ts`);
+  const diff: ToolCallContent[] = [
+    { type: "diff", path, oldText: repeated(HOSTILE_SIZES.diffSide, "\n"), newText: repeated(HOSTILE_SIZES.diffSide, "\n") },
+  ];
+  return short([
+    update({ sessionUpdate: "session_info_update", title: repeated(HOSTILE_SIZES.title) }),
+    update(thought(HOSTILE_TEXT)),
+    update({ sessionUpdate: "plan", entries: [{ content: HOSTILE_TEXT, status: "in_progress", priority: "high" }] }),
+    update({ sessionUpdate: "tool_call", toolCallId: run, title: HOSTILE_TEXT, kind: "execute", status: "in_progress", rawInput: { command: HOSTILE_TEXT } }),
+    update({ sessionUpdate: "tool_call_update", toolCallId: run, status: "completed", content: output(repeated(HOSTILE_SIZES.output, "\n")) }),
+    {
+      kind: "permission",
+      update: { sessionUpdate: "tool_call", toolCallId, title: `Editar ${HOSTILE_TEXT}`, kind: "edit", status: "pending", content: diff, locations: [{ path }] },
+      allowed: [update({ sessionUpdate: "tool_call_update", toolCallId, status: "completed" })],
+      rejected: [update({ sessionUpdate: "tool_call_update", toolCallId, status: "failed" })],
+    },
+    update(agentText(`${HOSTILE_TEXT}\n\n`)),
+  ]);
+}
+
 /** Scenarios by the word in the prompt that asks for them; the first match wins, else the overview. */
 const SCENARIOS: [string, (ctx: ScriptContext) => Script][] = [
   ["editar", edit],
@@ -175,6 +215,7 @@ const SCENARIOS: [string, (ctx: ScriptContext) => Script][] = [
       ]),
   ],
   ["pedido", () => short([update(agentText("Preciso de uma resposta. ")), { kind: "ask", question: "Qual é o ramo?" }])],
+  ["hostil", hostile],
   ["apagar", () => short([update(agentText("Esta sessão vai ser esquecida.")), { kind: "forget" }])],
   [
     "alias",

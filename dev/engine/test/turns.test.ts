@@ -109,6 +109,46 @@ describe("a prompt turn", () => {
   });
 });
 
+describe("a turn of hostile text", () => {
+  let engine: EngineChild;
+  before(async () => {
+    engine = await EngineChild.started(env());
+  });
+  after(() => engine.close());
+
+  it("carries markup, escapes and bidi controls in every item, megabytes of them in the title, an output and a diff", async () => {
+    const cwd = "/tmp/<i>pasta</i>";
+    const sessionId = await engine.newSession(cwd);
+    const from = engine.seen.length;
+    const answer = engine.prompt(sessionId, "hostil");
+    const request = await engine.waitFor(isRequest("session/request_permission"), from);
+    const { toolCall } = request.params;
+    assert.equal(toolCall.kind, "edit");
+    assert.ok(toolCall.title.includes('<b id="injetado">') && toolCall.title.includes("\u001b[31m") && toolCall.title.includes("\u202e"));
+    assert.ok(toolCall.content[0].path.startsWith(`${cwd}/<img`));
+    assert.ok(toolCall.content[0].newText.length > 1_500_000 && toolCall.content[0].oldText.split("\n").length > 1000);
+    engine.respond(request.id, { outcome: { outcome: "selected", optionId: "permitir" } });
+    assert.deepEqual((await answer).result, { stopReason: "end_turn" });
+
+    const updates = engine.updates(from);
+    const hostile = (value: string) => value.includes("<script>") && value.includes("\u2066");
+    const title = updates.filter((u) => u.sessionUpdate === "session_info_update").at(-1).title;
+    assert.ok(hostile(title) && title.length > 1_000_000);
+    assert.ok(hostile(updates.find((u) => u.sessionUpdate === "agent_thought_chunk").content.text));
+    assert.ok(hostile(updates.find((u) => u.sessionUpdate === "plan").entries[0].content));
+    const run = updates.find((u) => u.sessionUpdate === "tool_call" && u.kind === "execute");
+    assert.ok(hostile(run.title) && hostile(run.rawInput.command));
+    assert.ok(lastTool(updates, run.toolCallId).content[0].content.text.length > 3_000_000);
+    assert.ok(hostile(agentText(updates)));
+    assert.equal(lastTool(updates, toolCall.toolCallId).status, "completed");
+
+    // The agent's title is the session's in the lists as well.
+    const listed = (await engine.call("session/list", {})).sessions.find((s: any) => s.sessionId === sessionId);
+    assert.equal(listed.title, title);
+    assert.equal(listed.cwd, cwd);
+  });
+});
+
 describe("permission for an edit", () => {
   let engine: EngineChild;
   before(async () => {

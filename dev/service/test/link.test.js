@@ -198,3 +198,22 @@ test('reset signs clients out and keeps connected machines', async () => {
   assert.ok(devices.every((d) => d.online), 'machines that had gone are forgotten');
   await closePeer(agent);
 });
+
+test('odd rows a test lists come after the machines as given, until a reset', async () => {
+  const { device, token } = await setup();
+  const name = '<b>x</b>\u202e'.repeat(300_000);
+  const rows = [{ id: device, name: 'Outra vez', online: true }, { id: '', name, online: true }];
+  assert.deepEqual((await svc.control('link/listing', { devices: rows })).json, { ok: true, listed: 2 });
+  const listed = async (bearer = token) => (await svc.call('GET', '/link/devices', { token: bearer })).json.devices;
+  const devices = await listed();
+  assert.deepEqual(devices.slice(-2), rows);
+  assert.equal(devices.filter((d) => d.id === device).length, 2);
+  // only listed: the hub has no such machine to reach
+  const { ticket } = (await svc.call('POST', '/link/ticket', { token })).json;
+  assert.equal((await openUrl(clientUrl(svc, ticket, ''))).refused, 404);
+  for (const bad of [{}, { devices: [1] }, { devices: [null] }, { devices: [[]] }]) assert.equal((await svc.control('link/listing', bad)).status, 400);
+
+  await svc.control('reset');
+  const after = await listed(await svc.login());
+  assert.ok(!after.some((d) => d.id === '' || d.name === 'Outra vez'), JSON.stringify(after));
+});

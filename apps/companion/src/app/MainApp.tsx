@@ -8,26 +8,22 @@ import { on } from "../lib/bus";
 import type { Notice } from "../lib/notices";
 import { isRecord } from "../lib/storage";
 import { uiGet, uiSet } from "../lib/uiStore";
+import { LinkMachineWatcher } from "../link/LinkMachineWatcher";
 import { Sidebar } from "../sidebar/Sidebar";
-import type { MachineActivity, SidebarDevice } from "../sidebar/machineStatus";
 import { Note } from "../ui/Note";
 import { PaneLoading } from "../ui/PaneLoading";
+import { LinkPane } from "./LinkPane";
+import type { MachineSelection } from "./linkScreen";
 import { activityMap, defaultBot, unreadMap } from "./screenRules";
 import { OperationsCenter } from "./pages";
 import { SettingsHost } from "./SettingsHost";
 import { useAgents } from "./useAgents";
 import { usePageVisible } from "./usePageVisible";
+import { useLinkMachines } from "./useLinkMachines";
 import { useUnread } from "./useUnread";
-
-// none, a Link machine's id, or the page for connecting one
-export type MachineSelection = string | null;
 
 const LAST_BOT = "lastBot";
 const COLLAPSED = "sidebarCollapsed";
-
-// The Link machines arrive with the Link pages; until then the list is empty.
-const noDevices: SidebarDevice[] = [];
-const noMachineActivity: Record<string, MachineActivity> = {};
 
 // The signed-in main screen: the side list, the open conversation, and the
 // state of the panes shown over it.
@@ -46,13 +42,23 @@ export function MainApp() {
 
   useEffect(() => setThreadTenant(tenantId), [tenantId]);
 
+  const selectDevice = useCallback((id: string) => {
+    setMachine(id);
+    setDrawerOpen(false);
+  }, []);
+  const link = useLinkMachines(machine, selectDevice);
+  const inConversation = link.page.kind === "conversation";
+
   const list = useMemo(() => bots ?? [], [bots]);
   const openBotId = bots ? defaultBot(list, chosenBot) : null;
   const openBot = list.find((b) => b.id === openBotId) ?? null;
-  viewing.current = visible && machine === null ? openBotId : null;
+  viewing.current = visible && inConversation ? openBotId : null;
   const pending = usePendingActivity(openBotId);
-  const counts = useUnread(bots, openBotId, visible && machine === null);
-  const unread = useMemo(() => unreadMap(counts, openBotId, visible && machine === null), [counts, openBotId, visible, machine]);
+  const counts = useUnread(bots, openBotId, visible && inConversation);
+  const unread = useMemo(
+    () => unreadMap(counts, openBotId, visible && inConversation),
+    [counts, openBotId, visible, inConversation],
+  );
   const activity = useMemo(() => activityMap(list, openBotId, pending), [list, openBotId, pending]);
 
   // Opening an agent from anywhere leaves the machines and the operations centre.
@@ -70,10 +76,6 @@ export function MainApp() {
       uiSet(COLLAPSED, !c);
       return !c;
     });
-  }, []);
-  const selectDevice = useCallback((id: string) => {
-    setMachine(id);
-    setDrawerOpen(false);
   }, []);
 
   // The browser's page toasts and the service worker's notification clicks.
@@ -109,6 +111,14 @@ export function MainApp() {
 
   return (
     <div className="main-app" data-collapsed={collapsed || undefined}>
+      {link.watched.map((device) => (
+        <LinkMachineWatcher
+          key={device.id}
+          device={device}
+          viewing={link.page.kind === "workspace" && link.page.device.id === device.id}
+          onActivity={link.onActivity}
+        />
+      ))}
       <DesktopSync
         bots={list}
         unread={unread}
@@ -132,9 +142,9 @@ export function MainApp() {
         onOpenOperations={openOperations}
         onOpenSettings={openSettings}
         onSignOut={() => void signOut()}
-        devices={noDevices}
-        machineActivity={noMachineActivity}
-        activeDeviceId={machine}
+        devices={link.devices}
+        machineActivity={link.activity}
+        activeDeviceId={link.selected}
         onSelectDevice={selectDevice}
       />
       <main className="main-pane">
@@ -143,8 +153,16 @@ export function MainApp() {
             <Note kind="error">{error}</Note>
           </div>
         )}
-        {/* Link slot: LinkWorkspace or LinkSetup for the machine selection, else the conversation */}
-        {openBot ? (
+        {link.page.kind !== "conversation" ? (
+          <LinkPane
+            page={link.page}
+            hasDevices={link.hasDevices}
+            onDeviceChange={link.onDeviceChange}
+            sidebarCollapsed={collapsed}
+            onToggleSidebar={toggleCollapsed}
+            onOpenSidebar={() => setDrawerOpen(true)}
+          />
+        ) : openBot ? (
           <Conversation
             key={openBot.id}
             bot={openBot}

@@ -16,11 +16,14 @@ interface Props {
 }
 
 const LIST_ROOM = 280;
+const EDGE = 8;
 
-// A list box that opens above its trigger when there is no room below.
+// A list box that opens above its trigger when there is no room below, never
+// taller than the room on its side (a small window cannot show it beyond).
 export function DropdownSelect({ value, options, onChange, title, width = "w-56", trigger }: Props) {
   const [open, setOpen] = useState(false);
   const [above, setAbove] = useState(false);
+  const [room, setRoom] = useState(LIST_ROOM);
   const [active, setActive] = useState(0);
   const root = useRef<HTMLDivElement>(null);
   const button = useRef<HTMLButtonElement>(null);
@@ -29,7 +32,10 @@ export function DropdownSelect({ value, options, onChange, title, width = "w-56"
   useLayoutEffect(() => {
     if (!open || !button.current) return;
     const rect = button.current.getBoundingClientRect();
-    setAbove(window.innerHeight - rect.bottom < LIST_ROOM && rect.top > window.innerHeight - rect.bottom);
+    const below = window.innerHeight - rect.bottom;
+    const up = below < LIST_ROOM && rect.top > below;
+    setAbove(up);
+    setRoom(Math.min(LIST_ROOM, Math.max(0, (up ? rect.top : below) - EDGE)));
   }, [open]);
 
   useEffect(() => {
@@ -84,8 +90,10 @@ export function DropdownSelect({ value, options, onChange, title, width = "w-56"
       <button
         ref={button}
         type="button"
+        role="combobox"
         className="dropdown-trigger"
         title={title}
+        aria-label={title}
         aria-haspopup="listbox"
         aria-expanded={open}
         aria-controls={open ? listId : undefined}
@@ -100,6 +108,7 @@ export function DropdownSelect({ value, options, onChange, title, width = "w-56"
           role="listbox"
           aria-label={title}
           className={`dropdown-list ${width} ${above ? "bottom-full mb-1.5" : "top-full mt-1.5"}`}
+          style={{ maxHeight: room }}
         >
           {options.map((o, i) => (
             <li

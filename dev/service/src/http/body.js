@@ -18,9 +18,9 @@ export async function readBody(req, limit, tooLarge) {
   return Buffer.concat(chunks, size);
 }
 
-/** A JSON object body; an empty body reads as {}. */
-export async function readJson(req) {
-  const raw = await readBody(req, JSON_LIMIT, 'Pedido demasiado grande.');
+/** A JSON object body of at most `limit` bytes; an empty body reads as {}. */
+export async function readJson(req, limit = JSON_LIMIT) {
+  const raw = await readBody(req, limit, 'Pedido demasiado grande.');
   if (raw.length === 0) return {};
   let value;
   try {

@@ -41,6 +41,8 @@ export function createLinkHub({ settings = readLinkSettings(), store, requestLog
   const tickets = createTickets();
   const credentials = createMachineCredentials(settings.credential, () => store.user.id);
   const accounts = new Map();
+  // Rows the demo account's list shows after its machines, as a test gave them.
+  let extraRows = [];
   const wss = new WebSocketServer({ noServer: true, maxPayload: settings.maxFrameBytes });
 
   function account(userId) {
@@ -77,7 +79,13 @@ export function createLinkHub({ settings = readLinkSettings(), store, requestLog
   }
 
   return {
-    devices: (userId) => [...account(userId).machines.values()].map((m) => m.record()),
+    devices: (userId) => [
+      ...[...account(userId).machines.values()].map((m) => m.record()),
+      ...(userId === store.user.id ? extraRows : []),
+    ],
+    listAlso(rows) {
+      extraRows = rows;
+    },
     issueTicket: (userId) => tickets.issue(userId),
     mintCredential: (userId = store.user.id) => credentials.mint(userId),
     /** The demo account's machine by id, or null. */
@@ -108,6 +116,7 @@ export function createLinkHub({ settings = readLinkSettings(), store, requestLog
     /** Like the rest of the service on reset: tickets and clients go; connected machines stay. */
     reset() {
       tickets.clear();
+      extraRows = [];
       for (const { machines } of accounts.values()) {
         for (const [id, machine] of machines) {
           for (const client of machine.clients) client.terminate();

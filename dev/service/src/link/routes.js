@@ -7,7 +7,10 @@ export function linkRoutes(router, { link }) {
   router.add('POST', '/link/ticket', (req, res, { userId }) => sendJson(res, 200, { ticket: link.issueTicket(userId) }));
 }
 
-/** What tests and `make run` use: a machine credential, and a machine taken offline and back. */
+// A listing of odd rows may hold names of several megabytes.
+const LISTING_LIMIT = 32 * 1024 * 1024;
+
+/** What tests and `make run` use: a machine credential, a machine taken offline and back, odd rows in the list. */
 export function linkControlRoutes(router, { link }) {
   router.add('POST', '/__control/link/credential', (req, res) => sendJson(res, 200, { credential: link.mintCredential() }));
 
@@ -18,5 +21,14 @@ export function linkControlRoutes(router, { link }) {
     if (!machine) throw new HttpError(404, 'Esta máquina não existe.');
     machine.hold(!online);
     sendJson(res, 200, { ok: true, device: machine.record() });
+  });
+
+  router.add('POST', '/__control/link/listing', async (req, res) => {
+    const { devices } = await readJson(req, LISTING_LIMIT);
+    if (!Array.isArray(devices) || devices.some((d) => d === null || typeof d !== 'object' || Array.isArray(d))) {
+      throw new HttpError(400, 'devices tem de ser uma lista de objetos.');
+    }
+    link.listAlso(devices);
+    sendJson(res, 200, { ok: true, listed: devices.length });
   });
 }

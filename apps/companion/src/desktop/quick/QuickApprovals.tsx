@@ -1,3 +1,4 @@
+import { requesterName } from "../../lib/approvalText";
 import type { Approval } from "../../lib/types";
 
 interface Props {
@@ -16,7 +17,7 @@ export function QuickApprovals({ approvals, onDecide }: Props) {
       {approvals.map((a) => (
         <div key={a.id} className="flex items-center gap-2 py-1">
           <p className="min-w-0 flex-1 truncate text-[12.5px] text-soft">
-            <b className="font-semibold text-fg">{a.requested_by_name || "Um Zel"}</b> {a.reason}
+            <b className="font-semibold text-fg">{requesterName(a)}</b> {a.reason}
           </p>
           <button type="button" className={`zel-btn-quiet ${small} hover:!text-danger`} onClick={() => onDecide(a.id, "reject")}>
             Recusar

@@ -1,5 +1,6 @@
 import { effortLevels, type Effort, type ModelPrefs } from "../../lib/prefs";
 import type { ModelInfo } from "../../lib/types";
+import { DropdownSelect } from "../../ui/DropdownSelect";
 
 interface Props {
   models: ModelInfo[];
@@ -8,34 +9,32 @@ interface Props {
   onChoose: (partial: Partial<ModelPrefs>) => void;
 }
 
-const select =
-  "h-7 max-w-[170px] cursor-pointer rounded-lg border border-line bg-white/[0.03] px-2 text-[12px] text-soft outline-none transition-colors hover:bg-white/[0.06] focus:border-accent/50";
+const effortOptions = effortLevels.map((l) => ({ id: l.id, label: `Raciocínio ${l.label.toLowerCase()}` }));
 
 // The model and reasoning effort, shared with the main window's composer.
 export function QuickFooter({ models, prefs, shortcut, onChoose }: Props) {
+  const modelOptions = [{ id: "", label: "Modelo automático" }, ...models.map((m) => ({ id: m.id, label: m.name }))];
+  const labelOf = (options: { id: string; label: string }[], id: string) =>
+    (options.find((o) => o.id === id) ?? options[0])?.label;
   return (
-    <footer className="flex items-center gap-2 border-t border-line px-4 py-2">
-      <select aria-label="Modelo" value={prefs.model} onChange={(e) => onChoose({ model: e.target.value })} className={select}>
-        <option value="">Modelo automático</option>
-        {models.map((m) => (
-          <option key={m.id} value={m.id}>
-            {m.name}
-          </option>
-        ))}
-      </select>
-      <select
-        aria-label="Esforço de raciocínio"
+    <footer className="flex items-center gap-1 border-t border-line px-3 py-1.5">
+      <DropdownSelect
+        value={prefs.model}
+        options={modelOptions}
+        onChange={(id) => onChoose({ model: id })}
+        title="Modelo"
+        width="w-60"
+        trigger={<span className="max-w-[150px] truncate">{labelOf(modelOptions, prefs.model)}</span>}
+      />
+      <DropdownSelect
         value={prefs.effort}
-        onChange={(e) => onChoose({ effort: e.target.value as Effort })}
-        className={select}
-      >
-        {effortLevels.map((l) => (
-          <option key={l.id} value={l.id}>
-            Raciocínio {l.label.toLowerCase()}
-          </option>
-        ))}
-      </select>
-      <span className="zel-caption ml-auto truncate text-[11.5px]">
+        options={effortOptions}
+        onChange={(id) => onChoose({ effort: id as Effort })}
+        title="Esforço de raciocínio"
+        width="w-48"
+        trigger={<span>{labelOf(effortOptions, prefs.effort)}</span>}
+      />
+      <span className="zel-caption ml-auto truncate pl-2 text-[11.5px]">
         Enter envia · Tab muda de Zel · Esc fecha{shortcut ? ` · ${shortcut}` : ""}
       </span>
     </footer>

@@ -1,5 +1,6 @@
 // The quick window's rules: chips, suggestions, slash commands, @mentions,
 // files and what a press of Enter does. No React here.
+import { isQuestion } from "../../lib/approvalText";
 import type { Approval, Bot } from "../../lib/types";
 import { isActive, pickTarget, type QuickAgent } from "./pickTarget";
 
@@ -87,7 +88,7 @@ export function nextChip<A extends { id: string }>(chips: readonly A[], target: 
 }
 
 export const waitingApprovals = (approvals: readonly Approval[]): Approval[] =>
-  approvals.filter((a) => a.entity_type !== "question").slice(0, MAX_WAITING);
+  approvals.filter((a) => !isQuestion(a)).slice(0, MAX_WAITING);
 
 export const addFiles = <F>(attached: readonly F[], picked: readonly F[]): F[] => [...attached, ...picked].slice(0, MAX_FILES);
 

@@ -1,3 +1,4 @@
+import { isQuestion, requesterName } from "../../lib/approvalText";
 import type { Approval } from "../../lib/types";
 import { trayAction } from "../desktopBridge";
 import { formatAgo } from "./trayFormat";
@@ -20,11 +21,11 @@ export function TrayApprovalItem({
   return (
     <div className="rounded-xl border border-line bg-white/[0.025] px-3 py-2.5">
       <p className="truncate text-[11.5px] text-muted">
-        {approval.requested_by_name || "Um Zel"} · {formatAgo(approval.created_at, now)}
+        {requesterName(approval)} · {formatAgo(approval.created_at, now)}
       </p>
       <p className="mt-0.5 line-clamp-2 text-[12.5px] leading-snug text-fg">{approval.reason || approval.action}</p>
       <div className="mt-2 flex justify-end gap-1.5">
-        {approval.entity_type === "question" ? (
+        {isQuestion(approval) ? (
           <button type="button" className={`zel-btn-primary ${small}`} onClick={open}>
             Responder
           </button>

@@ -1,0 +1,14 @@
+// A Link machine's notice: the shell's toast in the desktop, a page toast in a browser.
+import { isDesktop, notifyDesktop } from "../desktop/desktopBridge";
+import { publishNotice } from "../lib/notices";
+
+let sent = 0;
+
+export function machineNotice(title: string, body: string): void {
+  try {
+    if (isDesktop()) notifyDesktop(title, body, null, { kind: "info" });
+    else publishNotice({ id: `machine-${Date.now()}-${++sent}`, title, body, kind: "info" });
+  } catch {
+    // a notice that cannot be shown is not worth breaking the watcher for
+  }
+}
