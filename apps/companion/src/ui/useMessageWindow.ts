@@ -20,7 +20,9 @@ export function useMessageWindow(
   const [shown, setShown] = useState(first);
   const [filled, setFilled] = useState(initial >= first);
   const heightBefore = useRef<number | null>(null);
-  const hidden = hiddenCount(total, filled ? shown : initial);
+  // the window's own count, for the button, also while its first step is drawn
+  const hidden = hiddenCount(total, shown);
+  const start = hiddenCount(total, filled ? shown : initial);
 
   useEffect(() => {
     if (!filled && total > 0) startTransition(() => setFilled(true));
@@ -45,5 +47,5 @@ export function useMessageWindow(
     if (filled && el && wantsOlder(el.scrollTop, hidden)) showMore();
   }, [filled, hidden, showMore, box]);
 
-  return { start: hidden, hidden, showMore, onScroll };
+  return { start, hidden, showMore, onScroll };
 }
