@@ -24,9 +24,13 @@ export function useMessageWindow(
   const hidden = hiddenCount(total, shown);
   const start = hiddenCount(total, filled ? shown : initial);
 
+  // A log that starts with no more than the first step has nothing to fill in
+  // later; left to a transition, a stream's updates would keep putting it off.
   useEffect(() => {
-    if (!filled && total > 0) startTransition(() => setFilled(true));
-  }, [filled, total]);
+    if (filled || total === 0) return;
+    if (total <= initial) setFilled(true);
+    else startTransition(() => setFilled(true));
+  }, [filled, total, initial]);
 
   const showMore = useCallback(() => {
     if (hidden === 0) return;
