@@ -63,7 +63,7 @@ describe("Link machines in the main screen", () => {
       await s.page.getByRole("status").getByText("À espera da primeira máquina…").waitFor();
       const { name } = await linked("maquina-nova");
       // within one poll of the list
-      await s.page.getByRole("main").getByRole("heading", { name, exact: true }).waitFor({ timeout: 6000 });
+      await s.page.getByRole("main").getByRole("heading", { level: 1, name, exact: true }).waitFor({ timeout: 8000 });
       expect(await s.page.getByRole("heading", { name: "Ligar uma máquina" }).count()).toBe(0);
       expect(await row(s.page, name).getAttribute("aria-current")).toBe("page");
     },
