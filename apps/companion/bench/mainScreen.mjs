@@ -99,7 +99,7 @@ const probes = `(() => {
     return res;
   };
   window.__long = [];
-  new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push(e.duration); }).observe({ type: "longtask", buffered: true });
+  new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push([e.startTime, e.duration]); }).observe({ type: "longtask", buffered: true });
 })();`;
 
 async function signIn(page) {
@@ -135,13 +135,22 @@ for (let r = 0; r < runs; r++) {
   const ms = await page.evaluate(
     () =>
       new Promise((done) => {
+        const times = {};
         const check = () => {
-          // the screen as the user sees it: every agent listed, the thread down to its last message
+          // the screen as the user sees it: every agent listed, the thread down to its last message;
+          // then the whole first window of 8 messages, its last code block highlighted
           const last = document.querySelector("[role=log] ol > li:last-child");
           const rows = document.querySelectorAll("nav[aria-label=Zels] li").length;
-          if (window.__arrived && rows >= 200 && last?.textContent?.includes("Relatório 59"))
-            requestAnimationFrame(() => done(performance.now() - window.__arrived));
-          else requestAnimationFrame(check);
+          const shown = window.__arrived && rows >= 200 && last?.textContent?.includes("Relatório 59");
+          const whole = shown && document.querySelectorAll("[role=log] ol > li").length >= 8 && last.querySelector("code.hljs");
+          // timed at the next frame, once what was found is on screen
+          requestAnimationFrame(() => {
+            const at = performance.now() - window.__arrived;
+            if (shown) times.view ??= at;
+            const long = window.__long.filter(([start]) => start >= window.__arrived).map(([, d]) => d);
+            if (whole) done({ ...times, whole: at, long: Math.max(0, ...long) });
+            else check();
+          });
         };
         check();
       }),
@@ -162,6 +171,7 @@ for (let r = 0; r < Math.min(runs, 3); r++) {
   const before = await page.evaluate(() => {
     window.__frames = [];
     window.__long.length = 0;
+    window.__start = performance.now();
     const tick = (t) => {
       window.__frames.push(t);
       if (!window.__stopFrames) requestAnimationFrame(tick);
@@ -179,7 +189,13 @@ for (let r = 0; r < Math.min(runs, 3); r++) {
     window.__stopFrames = true;
     const f = window.__frames;
     const gaps = f.slice(1).map((t, i) => t - f[i]);
-    return { gaps, long: [...window.__long], calls: window.__calls.filter((c) => c === "desktop_state").length - start };
+    const long = window.__long.map(([at, d]) => [Math.round(at - window.__start), Math.round(d)]);
+    return {
+      gaps,
+      long,
+      end: Math.round(performance.now() - window.__start),
+      calls: window.__calls.filter((c) => c === "desktop_state").length - start,
+    };
   }, before);
   streams.push(figures);
   await context.close();
@@ -189,12 +205,20 @@ service.kill("SIGTERM");
 
 const fmt = (n) => n.toFixed(1);
 console.log(`build: ${dist}`);
-console.log(
-  `main screen, 200 agents + 60 long messages, render after data arrive: median ${fmt(median(renders))} ms (runs: ${renders.map(fmt).join(", ")})`,
-);
+for (const [key, what] of [
+  ["view", "render after data arrive"],
+  ["whole", "until the 8 messages of the first window are drawn and highlighted"],
+  ["long", "longest task in that time"],
+]) {
+  const ms = renders.map((r) => r[key]);
+  console.log(
+    `main screen, 200 agents + 60 long messages, ${what}: median ${fmt(median(ms))} ms (runs: ${ms.map(fmt).join(", ")})`,
+  );
+}
 for (const [i, s] of streams.entries()) {
   console.log(
     `stream ${i + 1}, 2,000 deltas: frames ${s.gaps.length + 1}, p95 frame interval ${fmt(pct(s.gaps, 0.95))} ms, ` +
-      `long tasks ${s.long.length} (longest ${fmt(Math.max(0, ...s.long))} ms), desktop_state calls ${s.calls}`,
+      `long tasks ${s.long.length} (longest ${fmt(Math.max(0, ...s.long.map(([, d]) => d)))} ms), desktop_state calls ${s.calls}` +
+      (s.long.length ? ` (at ms:duration ${s.long.map(([at, d]) => `${at}:${d}`).join(" ")}; the reply ended by ${s.end})` : ""),
   );
 }

@@ -16,11 +16,12 @@ export interface Login {
 }
 
 // A command of the built stand-in engine against the stand-in service, in a home of its own
-// unless one is given (`kalvo link` after `kalvo login` shares it).
-export function startKalvo(command: "login" | "link", home = mkdtempSync(join(tmpdir(), "kalvo-login-"))): Login {
+// unless one is given (`kalvo link` after `kalvo login` shares it), started in that home or
+// in the folder given.
+export function startKalvo(command: "login" | "link", home = mkdtempSync(join(tmpdir(), "kalvo-login-")), cwd = home): Login {
   if (!existsSync(BUILT)) throw new Error("the stand-in engine is not built: run `npm run build` in dev/engine");
   const child = spawn(KALVO, [command], {
-    cwd: home,
+    cwd,
     env: { PATH: process.env.PATH, HOME: home, KALVO_API_URL: API },
     stdio: ["ignore", "pipe", "pipe"],
   });

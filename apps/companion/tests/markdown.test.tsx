@@ -2,6 +2,7 @@ import { render } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { splitBlocks } from "../src/markdown/blocks";
 import { MarkdownText } from "../src/markdown/MarkdownText";
+import { textCache } from "../src/markdown/textCache";
 
 describe("MarkdownText safety", () => {
   it("shows raw HTML as text and never as elements", () => {
@@ -71,5 +72,20 @@ describe("Markdown blocks", () => {
   it("texts whose blocks refer to each other stay whole", () => {
     expect(splitBlocks("Ver [ref].\n\n[ref]: https://exemplo.pt")).toHaveLength(1);
     expect(splitBlocks("Nota[^1].\n\n[^1]: rodapé")).toHaveLength(1);
+  });
+});
+
+describe("textCache", () => {
+  it("drops the least recently used texts once the texts held pass the budget", () => {
+    const cache = textCache<number>(10);
+    cache.set("aaaa", 1);
+    cache.set("bbbb", 2);
+    expect(cache.get("aaaa")).toBe(1); // now the most recent
+    cache.set("cccc", 3); // 12 characters: "bbbb" goes
+    expect([cache.get("aaaa"), cache.get("bbbb"), cache.get("cccc")]).toEqual([1, undefined, 3]);
+    cache.set("cccc", 4); // the same text again is counted once
+    expect([cache.get("aaaa"), cache.get("cccc")]).toEqual([1, 4]);
+    cache.set("x".repeat(11), 5); // larger than the whole budget: never kept, nothing dropped for it
+    expect([cache.get("x".repeat(11)), cache.get("aaaa")]).toEqual([undefined, 1]);
   });
 });

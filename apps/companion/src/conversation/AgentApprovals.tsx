@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { memo, useCallback, useEffect, useState } from "react";
 import { api } from "../lib/api";
 import { on } from "../lib/bus";
 import { parseJsonText } from "../lib/jsonText";
@@ -14,7 +14,7 @@ const question = (a: Approval): string | null => {
 };
 
 // What this agent waits for from the user, answered here in the chat.
-export function AgentApprovals({ botId }: { botId: string }) {
+export const AgentApprovals = memo(function AgentApprovals({ botId }: { botId: string }) {
   const [approvals, setApprovals] = useState<Approval[]>([]);
   const [error, setError] = useState<string | null>(null);
 
@@ -82,4 +82,4 @@ export function AgentApprovals({ botId }: { botId: string }) {
       })}
     </div>
   );
-}
+});

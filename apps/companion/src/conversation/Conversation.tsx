@@ -10,6 +10,7 @@ import { useMessageWindow } from "../ui/useMessageWindow";
 import { Composer, type ComposerSend } from "../composer/Composer";
 import { AgentApprovals } from "./AgentApprovals";
 import { MessageList } from "./MessageList";
+import { FIRST_WINDOW, WINDOW_STEP, firstPaint } from "./firstPaint";
 import { ReplyInProgress } from "./ReplyInProgress";
 import { clearFailure, openThread, sendMessage, stopReply } from "./threadStore";
 import { useThread } from "./useThread";
@@ -24,7 +25,7 @@ interface Props {
 }
 
 // A thread opens on its last 8 messages; older ones come 20 at a time.
-const THREAD_WINDOW = { first: 8, step: 20 };
+const THREAD_WINDOW = { first: FIRST_WINDOW, step: WINDOW_STEP };
 
 const statusLine = (bot: Bot, activity: string | undefined): string =>
   bot.status === "paused"
@@ -41,7 +42,7 @@ const statusLine = (bot: Bot, activity: string | undefined): string =>
 export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onToggleSidebar, onOpenSidebar }: Props) {
   const thread = useThread(bot.id);
   const { box, onScroll: followScroll } = useFollowEnd<HTMLDivElement>(bot.id);
-  const older = useMessageWindow(thread.messages.length, box, THREAD_WINDOW);
+  const older = useMessageWindow(thread.messages.length, box, THREAD_WINDOW, firstPaint(thread.messages));
   const onScroll = () => {
     followScroll();
     older.onScroll();

@@ -21,7 +21,7 @@ export function ReplyInProgress({ reply, agent }: { reply: PendingReply; agent: 
         <Reasoning text={reply.reasoning} live={!reply.text && reply.steps.length === 0} />
         <ToolSteps steps={reply.steps} />
         {reply.text ? (
-          <MarkdownText text={reply.text} />
+          <MarkdownText text={reply.text} live />
         ) : (
           !reply.reasoning && <p className="text-shimmer text-[13px]">{mode === "working" ? "A trabalhar…" : "A pensar…"}</p>
         )}

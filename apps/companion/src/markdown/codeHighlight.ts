@@ -1,9 +1,19 @@
 import type { Element, ElementContent, Root, RootContent } from "hast";
 import { common, createLowlight } from "lowlight";
 
-// One highlighter for the page: building it registers every language, far
-// too costly to repeat for each block a streaming reply renders.
-const lowlight = createLowlight(common);
+// One highlighter for the page: registering every language is far too
+// costly to repeat for each block a streaming reply renders, and too long
+// for one task, so it is done a few languages at a time.
+const lowlight = createLowlight();
+const PER_TASK = 6;
+
+export async function registerLanguages(): Promise<void> {
+  const names = Object.keys(common);
+  for (let i = 0; i < names.length; i += PER_TASK) {
+    if (i > 0) await new Promise((next) => setTimeout(next, 0));
+    for (const name of names.slice(i, i + PER_TASK)) if (!lowlight.registered(name)) lowlight.register(name, common[name]!);
+  }
+}
 
 const textOf = (nodes: ElementContent[]): string =>
   nodes.map((n) => (n.type === "text" ? n.value : n.type === "element" ? textOf(n.children) : "")).join("");

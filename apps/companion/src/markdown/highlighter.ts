@@ -13,7 +13,8 @@ const listeners = new Set<() => void>();
 export function loadHighlighter(): void {
   if (plugins || loading) return;
   loading = import("./codeHighlight").then(
-    ({ rehypeCodeHighlight }) => {
+    async ({ registerLanguages, rehypeCodeHighlight }) => {
+      await registerLanguages();
       plugins = [rehypeCodeHighlight];
       listeners.forEach((l) => l());
     },

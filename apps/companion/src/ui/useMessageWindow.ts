@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useRef, useState, type RefObject } from "react";
+import { startTransition, useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 import { anchoredScrollTop, hiddenCount, wantsOlder } from "./scrollWindow";
 
 export interface WindowSize {
@@ -7,15 +7,29 @@ export interface WindowSize {
 }
 
 // A long log opens on its last entries; older ones are drawn when asked for
-// or scrolled up to, keeping in place what the user sees.
-export function useMessageWindow(total: number, box: RefObject<HTMLElement | null>, { first, step }: WindowSize) {
+// or scrolled up to, keeping in place what the user sees. With `initial`
+// below the first window, the first window is drawn in two steps: `initial`
+// entries (what fills the screen), then, in a render that yields to the
+// browser, the rest of it above.
+export function useMessageWindow(
+  total: number,
+  box: RefObject<HTMLElement | null>,
+  { first, step }: WindowSize,
+  initial: number = first,
+) {
   const [shown, setShown] = useState(first);
+  const [filled, setFilled] = useState(initial >= first);
   const heightBefore = useRef<number | null>(null);
-  const hidden = hiddenCount(total, shown);
+  const hidden = hiddenCount(total, filled ? shown : initial);
+
+  useEffect(() => {
+    if (!filled && total > 0) startTransition(() => setFilled(true));
+  }, [filled, total]);
 
   const showMore = useCallback(() => {
     if (hidden === 0) return;
     heightBefore.current = box.current?.scrollHeight ?? null;
+    setFilled(true);
     setShown((n) => n + step);
   }, [hidden, box, step]);
 
@@ -28,8 +42,8 @@ export function useMessageWindow(total: number, box: RefObject<HTMLElement | nul
 
   const onScroll = useCallback(() => {
     const el = box.current;
-    if (el && wantsOlder(el.scrollTop, hidden)) showMore();
-  }, [hidden, showMore, box]);
+    if (filled && el && wantsOlder(el.scrollTop, hidden)) showMore();
+  }, [filled, hidden, showMore, box]);
 
   return { start: hidden, hidden, showMore, onScroll };
 }

@@ -55,6 +55,20 @@ export async function startApp(desktop, { args = [], env = {} } = {}) {
         [cmd, args ?? {}],
       );
     },
+    // Records every "kalvo-toast" in the toast window, as its page would get it; toasts()
+    // reads them back.
+    async recordToasts() {
+      await app.in('toast');
+      await session.executeAsync(
+        `const done = arguments[0];
+         window.__toasts = [];
+         window.__KALVO__.listen('kalvo-toast', (e) => window.__toasts.push(e.payload)).then(() => done(true));`,
+      );
+    },
+    async toasts() {
+      await app.in('toast');
+      return session.execute('return window.__toasts');
+    },
     // The app's process: the driver's child running the binary.
     pid() {
       return childrenOf(driver.child.pid).find((p) => p.cmdline[0] === kalvoBinary && p.state !== 'Z')?.pid ?? null;

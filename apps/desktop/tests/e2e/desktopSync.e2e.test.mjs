@@ -37,10 +37,7 @@ describe('the desktop sync of the main window', () => {
     return typeof ok === 'string' ? JSON.parse(ok) : ok;
   };
   const tooltip = async () => /'([^']*)', ''\)>,\)$/.exec(await item.prop('ToolTip'))?.[1];
-  const toasts = async () => {
-    await app.in('toast');
-    return app.session.execute('return window.__toasts');
-  };
+  const toasts = () => app.toasts();
   const mainShown = async () => (await geometry(desktop, mainWindow)).mapped;
   const hideMain = async () => {
     await requestClose(desktop, mainWindow);
@@ -60,12 +57,7 @@ describe('the desktop sync of the main window', () => {
     item = await sniItem(desktop);
     mainWindow = await waitFor('the main window', () => windowOfWidth(desktop, 1440));
 
-    await app.in('toast');
-    await app.session.executeAsync(
-      `const done = arguments[0];
-       window.__toasts = [];
-       window.__KALVO__.listen('kalvo-toast', (e) => window.__toasts.push(e.payload)).then(() => done(true));`,
-    );
+    await app.recordToasts();
     await signInMain(app);
   });
   after(async () => {
