@@ -161,7 +161,7 @@ describe("the workspace of a machine connected by kalvo link", () => {
     const more = log.getByRole("button", { name: /Mostrar mensagens anteriores/ });
     await more.waitFor({ timeout: 30_000 });
     expect(await more.textContent()).toBe("Mostrar mensagens anteriores (70)");
-    // drawn a slice per frame from the newest group up
+    // the last groups come first, the rest of the window just after
     await log.getByText("Passo 70 feito.").waitFor();
     expect(await log.getByText("Passo 68 feito.").count()).toBe(0);
     // it follows the end

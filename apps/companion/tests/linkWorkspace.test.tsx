@@ -227,9 +227,6 @@ describe("the new session's folder picker", () => {
 describe("the transcript", () => {
   it("130 groups show 60, then 120, then all, counting the hidden ones on the button", async () => {
     show(state({ active: view({ items: said(130) }) }));
-    // drawn a slice per frame, the newest first
-    expect(shownGroups()).toBe(12);
-    expect(document.querySelector(".user-bubble")?.textContent).toBe("Tu: pedido 118");
     await waitFor(() => expect(shownGroups()).toBe(60));
     fireEvent.click(screen.getByRole("button", { name: "Mostrar mensagens anteriores (70)" }));
     await waitFor(() => expect(shownGroups()).toBe(120));

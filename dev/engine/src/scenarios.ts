@@ -131,6 +131,27 @@ function slow(): Script {
 
 const short = (steps: Step[]): Script => ({ stepMs: STEP_MS, steps });
 
+const LONG_STEP_MS = 2;
+const LONG_MAX = 2000;
+
+/** "historia N": N transcript groups after the prompt, tool calls and answer texts in turn, for long sessions. */
+function long(ctx: ScriptContext): Script {
+  const count = Math.min(LONG_MAX, Number(/historia\s+(\d+)/i.exec(ctx.text)?.[1] ?? 100));
+  const steps = Array.from({ length: count }, (_, i): Step => {
+    const n = i + 1;
+    if (i % 2 === 1) return update(agentText(`Passo ${n} feito.`));
+    return update({
+      sessionUpdate: "tool_call",
+      toolCallId: `t${ctx.turn}-passo-${n}`,
+      title: `Passo ${n}`,
+      kind: "read",
+      status: "completed",
+      content: output(`saída do passo ${n}`),
+    });
+  });
+  return { stepMs: LONG_STEP_MS, steps };
+}
+
 /**
  * What a client must show as text and never as markup: HTML that would run a script or add an
  * element, terminal escape sequences (colour, window title, bell) and bidirectional controls.
@@ -169,27 +190,6 @@ function hostile(ctx: ScriptContext): Script {
     },
     update(agentText(`${HOSTILE_TEXT}\n\n`)),
   ]);
-}
-
-const LONG_STEP_MS = 2;
-const LONG_MAX = 2000;
-
-/** "historia N": N transcript groups after the prompt, tool calls and answer texts in turn, for long sessions. */
-function long(ctx: ScriptContext): Script {
-  const count = Math.min(LONG_MAX, Number(/historia\s+(\d+)/i.exec(ctx.text)?.[1] ?? 100));
-  const steps = Array.from({ length: count }, (_, i): Step => {
-    const n = i + 1;
-    if (i % 2 === 1) return update(agentText(`Passo ${n} feito.`));
-    return update({
-      sessionUpdate: "tool_call",
-      toolCallId: `t${ctx.turn}-passo-${n}`,
-      title: `Passo ${n}`,
-      kind: "read",
-      status: "completed",
-      content: output(`saída do passo ${n}`),
-    });
-  });
-  return { stepMs: LONG_STEP_MS, steps };
 }
 
 /** Scenarios by the word in the prompt that asks for them; the first match wins, else the overview. */

@@ -21,9 +21,10 @@ interface Props {
   waiting: boolean;
 }
 
-// The log opens on the last 60 groups and shows 60 more at a time, drawn 12
-// a frame from the newest, so a long session opens without holding the page.
-export const TRANSCRIPT_WINDOW = { first: 60, step: 60, slice: 12 };
+// The log opens on the last 60 groups and shows 60 more at a time. Opening
+// draws the last 12 first, then the rest of the window in a render that yields.
+export const TRANSCRIPT_WINDOW = { first: 60, step: 60 };
+const FIRST_DRAWN = 12;
 
 function NoSession({ machineId, name, online, hasSessions }: Pick<Props, "machineId" | "name" | "online" | "hasSessions">) {
   const line = !online
@@ -54,7 +55,7 @@ function Activity({ state, text }: { state: "weaving" | "breathing" | "working";
 function OpenTranscript({ name, active, opening, fromCache, waiting }: Props & { active: LinkSessionView }) {
   const groups = useMemo(() => groupTranscript(active.items), [active.items]);
   const { box, onScroll: follow } = useFollowEnd<HTMLDivElement>(active.id);
-  const older = useMessageWindow(groups.length, box, TRANSCRIPT_WINDOW);
+  const older = useMessageWindow(groups.length, box, TRANSCRIPT_WINDOW, FIRST_DRAWN);
   const shown = older.start > 0 ? groups.slice(older.start) : groups;
   const onScroll = () => {
     follow();
