@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import type { LinkRequest, LinkSessionSummary } from "../src/link/acpRecords";
 import type { LinkManagerState } from "../src/link/sessionManager";
@@ -93,7 +93,7 @@ const shownGroups = () => document.querySelectorAll(".user-bubble").length;
 
 describe("the connection", () => {
   it("offline: the note, a disabled list and box, and the transcript kept", () => {
-    show(state({ status: "offline", active: view({ items: said(2) }) }));
+    show(state({ status: "offline", active: view({ items: said(2), models: [{ id: "m", name: "M" }] }) }));
     expect(screen.getByRole("banner").textContent).toContain("Desligada · site");
     const note = screen.getByText(/Esta máquina não está ligada/);
     expect(note.textContent).toBe(
@@ -104,6 +104,7 @@ describe("the connection", () => {
     expect(box().disabled).toBe(true);
     expect(box().placeholder).toBe("À espera da máquina…");
     expect(screen.getByRole("button", { name: "Nova sessão" })).toHaveProperty("disabled", true);
+    expect(screen.getByTitle("Modelo").matches(":disabled")).toBe(true);
     expect(shownGroups()).toBe(2);
   });
 
@@ -224,23 +225,35 @@ describe("the new session's folder picker", () => {
 });
 
 describe("the transcript", () => {
-  it("130 groups show 60, then 120, then all, counting the hidden ones on the button", () => {
+  it("130 groups show 60, then 120, then all, counting the hidden ones on the button", async () => {
     show(state({ active: view({ items: said(130) }) }));
-    expect(shownGroups()).toBe(60);
+    // drawn a slice per frame, the newest first
+    expect(shownGroups()).toBe(12);
+    expect(document.querySelector(".user-bubble")?.textContent).toBe("Tu: pedido 118");
+    await waitFor(() => expect(shownGroups()).toBe(60));
     fireEvent.click(screen.getByRole("button", { name: "Mostrar mensagens anteriores (70)" }));
-    expect(shownGroups()).toBe(120);
+    await waitFor(() => expect(shownGroups()).toBe(120));
     fireEvent.click(screen.getByRole("button", { name: "Mostrar mensagens anteriores (10)" }));
-    expect(shownGroups()).toBe(130);
+    await waitFor(() => expect(shownGroups()).toBe(130));
     expect(screen.queryByRole("button", { name: /Mostrar mensagens anteriores/ })).toBeNull();
     // the last groups are the ones shown first
     expect(document.querySelector(".user-bubble")?.textContent).toBe("Tu: pedido 0");
   });
 
-  it("shows the last 60 groups again when another session opens", () => {
+  it("shows the last 60 groups again when another session opens", async () => {
     const { update } = show(state({ active: view({ items: said(130) }) }));
     fireEvent.click(screen.getByRole("button", { name: /Mostrar mensagens anteriores/ }));
+    await waitFor(() => expect(shownGroups()).toBe(120));
     update(state({ active: view({ id: "s2", items: said(130) }) }));
+    await waitFor(() => expect(shownGroups()).toBe(60));
+    await new Promise((done) => setTimeout(done, 100));
     expect(shownGroups()).toBe(60);
+  });
+
+  it("draws a stream's new groups at once", () => {
+    const { update } = show(state({ active: view({ items: said(5) }) }));
+    update(state({ active: view({ items: said(6) }) }));
+    expect(shownGroups()).toBe(6);
   });
 
   it.each([

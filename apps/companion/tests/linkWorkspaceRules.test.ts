@@ -5,7 +5,7 @@ import { otherRequests, otherRequestsText } from "../src/link/workspace/otherReq
 import { pickerFolders } from "../src/link/workspace/sessionFolders";
 import { sessionLine, sessionMark, sessionTitle } from "../src/link/workspace/sessionRow";
 import { matchCommands } from "../src/link/workspace/slashCommands";
-import { anchoredScrollTop, hiddenCount, nearEnd, wantsOlder } from "../src/ui/scrollWindow";
+import { anchoredScrollTop, drawnCount, hiddenCount, nearEnd, wantsOlder } from "../src/ui/scrollWindow";
 
 const at = (cwd: string) => ({ cwd });
 
@@ -71,6 +71,18 @@ describe("the transcript window", () => {
     [300, 0, 500, true],
   ])("a log of %i px scrolled to %i in %i px follows its end: %s", (scrollHeight, scrollTop, clientHeight, near) => {
     expect(nearEnd({ scrollHeight, scrollTop, clientHeight })).toBe(near);
+  });
+  // 130 groups just listed, drawn 12 a frame: 12, 24 … 60; a stream's one more group at once
+  it.each([
+    [60, 0, 12],
+    [60, 48, 60],
+    [60, 60, 60],
+    [61, 60, 61],
+    [120, 60, 72],
+    [10, 0, 10],
+    [5, 60, 5],
+  ])("%i wanted with %i drawn draws %i", (want, drawn, now) => {
+    expect(drawnCount(want, drawn, 12)).toBe(now);
   });
   it("keeps the view in place by the height drawn above it", () => {
     expect(anchoredScrollTop(100, 2000, 5600)).toBe(3700);

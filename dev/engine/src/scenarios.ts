@@ -171,10 +171,32 @@ function hostile(ctx: ScriptContext): Script {
   ]);
 }
 
+const LONG_STEP_MS = 2;
+const LONG_MAX = 2000;
+
+/** "historia N": N transcript groups after the prompt, tool calls and answer texts in turn, for long sessions. */
+function long(ctx: ScriptContext): Script {
+  const count = Math.min(LONG_MAX, Number(/historia\s+(\d+)/i.exec(ctx.text)?.[1] ?? 100));
+  const steps = Array.from({ length: count }, (_, i): Step => {
+    const n = i + 1;
+    if (i % 2 === 1) return update(agentText(`Passo ${n} feito.`));
+    return update({
+      sessionUpdate: "tool_call",
+      toolCallId: `t${ctx.turn}-passo-${n}`,
+      title: `Passo ${n}`,
+      kind: "read",
+      status: "completed",
+      content: output(`saída do passo ${n}`),
+    });
+  });
+  return { stepMs: LONG_STEP_MS, steps };
+}
+
 /** Scenarios by the word in the prompt that asks for them; the first match wins, else the overview. */
 const SCENARIOS: [string, (ctx: ScriptContext) => Script][] = [
   ["editar", edit],
   ["lento", slow],
+  ["historia", long],
   [
     "falha",
     () =>

@@ -85,6 +85,18 @@ describe("a prompt turn", () => {
     assert.ok(methods.includes(`${NS}/session/update`));
   });
 
+  it("plays a long session of tool calls and answers in turn, as many as asked", async () => {
+    const sessionId = await engine.newSession();
+    const from = engine.seen.length;
+    await engine.prompt(sessionId, "historia 5");
+    const steps = engine.updates(from).filter((u) => u.sessionUpdate === "tool_call" || u.sessionUpdate === "agent_message_chunk");
+    assert.deepEqual(
+      steps.map((u) => u.sessionUpdate),
+      ["tool_call", "agent_message_chunk", "tool_call", "agent_message_chunk", "tool_call"],
+    );
+    assert.equal(new Set(steps.filter((u) => u.toolCallId).map((u) => u.toolCallId)).size, 3);
+  });
+
   it("sends a request the client does not handle and reports its refusal", async () => {
     const sessionId = await engine.newSession();
     const from = engine.seen.length;

@@ -11,6 +11,10 @@ export const wantsOlder = (scrollTop: number, hidden: number): boolean => hidden
 export const nearEnd = (el: { scrollHeight: number; scrollTop: number; clientHeight: number }): boolean =>
   el.scrollHeight - el.scrollTop - el.clientHeight <= NEAR_END;
 
+// How many of a window's entries to draw now: all it should hold, unless that is
+// more than a slice beyond what is drawn; then a slice more, and the rest in later frames.
+export const drawnCount = (want: number, drawn: number, slice: number): number => (want - drawn > slice ? drawn + slice : want);
+
 // Content drawn above the view pushes it down by its height: adding that to
 // the scroll position keeps in place what the user sees.
 export const anchoredScrollTop = (scrollTop: number, heightBefore: number, heightAfter: number): number =>

@@ -84,7 +84,7 @@ export const LinkComposer = memo(function LinkComposer({ name, active, disabled,
         onKeyDown={sendOnEnter(send)}
       />
       <div className="flex items-center justify-between gap-2 px-2 pb-2">
-        <div className="flex min-w-0 items-center gap-1">
+        <fieldset className="flex min-w-0 items-center gap-1" disabled={disabled}>
           {active && <SessionChoices active={active} actions={actions} />}
           {folder && (
             <span
@@ -95,7 +95,7 @@ export const LinkComposer = memo(function LinkComposer({ name, active, disabled,
               <span className="truncate">{folder}</span>
             </span>
           )}
-        </div>
+        </fieldset>
         {running ? (
           <button
             type="button"

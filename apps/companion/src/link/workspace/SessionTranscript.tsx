@@ -21,8 +21,9 @@ interface Props {
   waiting: boolean;
 }
 
-// The log opens on the last 60 groups and shows 60 more at a time.
-export const TRANSCRIPT_WINDOW = { first: 60, step: 60 };
+// The log opens on the last 60 groups and shows 60 more at a time, drawn 12
+// a frame from the newest, so a long session opens without holding the page.
+export const TRANSCRIPT_WINDOW = { first: 60, step: 60, slice: 12 };
 
 function NoSession({ machineId, name, online, hasSessions }: Pick<Props, "machineId" | "name" | "online" | "hasSessions">) {
   const line = !online

@@ -1,0 +1,49 @@
+// Test-only page: one machine's workspace on its own, as the main screen would show it, served
+// by Vite in the browser tests and built by the workspace benchmark. The query names the
+// machine: ?device=<id>; without one it draws nothing. A transport set on the window before
+// the page loads (`__transport`, the benchmark's scripted agent) replaces the hub's.
+import "../src/styles/index.css";
+import { createRoot } from "react-dom/client";
+import type { LinkTransport } from "../src/link/linkConnection";
+import type { Device } from "../src/link/linkDevice";
+import { linkSessionCache } from "../src/link/sessionCache";
+import { LinkWorkspace } from "../src/link/workspace/LinkWorkspace";
+
+const query = new URLSearchParams(location.search);
+const id = query.get("device") ?? "";
+const device: Device = {
+  id,
+  name: query.get("name") ?? id,
+  platform: null,
+  version: null,
+  cwd: null,
+  firstSeen: 0,
+  lastSeen: 0,
+  online: true,
+  clients: 0,
+};
+const harness = window as unknown as {
+  __transport?: LinkTransport;
+  __deviceChanges: Device[];
+  __linkCache: typeof linkSessionCache;
+};
+harness.__deviceChanges = [];
+harness.__linkCache = linkSessionCache;
+
+const host = document.createElement("div");
+document.body.replaceChildren(host);
+if (id)
+  createRoot(host).render(
+    <div className="main-app">
+      <main className="main-pane">
+        <LinkWorkspace
+          device={device}
+          transport={harness.__transport}
+          sidebarCollapsed={false}
+          onOpenSidebar={() => undefined}
+          onToggleSidebar={() => undefined}
+          onDeviceChange={(record) => harness.__deviceChanges.push(record)}
+        />
+      </main>
+    </div>,
+  );
