@@ -1,8 +1,8 @@
 import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { API, control } from "./env";
+import { API } from "./env";
 
 export const KALVO = resolve(import.meta.dirname, "../../../dev/engine/bin/kalvo");
 const BUILT = resolve(import.meta.dirname, "../../../dev/engine/dist/src/main.js");
@@ -31,15 +31,4 @@ export function startKalvo(command: "login" | "link", home = mkdtempSync(join(tm
   child.stderr!.on("data", (d) => (err += d));
   const exited = new Promise<number | null>((done) => child.on("close", done));
   return { home, child, stdout: () => out, stderr: () => err, exited };
-}
-
-// A machine of the demo account connected by `kalvo link`, with a credential from the control
-// API and the given id (the tool keeps an identity it finds).
-export async function linkMachine(id: string): Promise<Login> {
-  const home = mkdtempSync(join(tmpdir(), "kalvo-machine-"));
-  const { credential } = await control<{ credential: string }>("link/credential");
-  mkdirSync(join(home, ".kalvo"), { mode: 0o700 });
-  writeFileSync(join(home, ".kalvo", "agent_id"), `${id}\n`);
-  writeFileSync(join(home, ".kalvo", "link_credential"), `${credential}\n`, { mode: 0o600 });
-  return startKalvo("link", home);
 }

@@ -1,10 +1,9 @@
 import { hostname } from "node:os";
-import { rmSync } from "node:fs";
 import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { linkMachine, type Login } from "./engine";
-import { API, control, DEMO_EMAIL, DEMO_PASSWORD } from "./env";
+import { control } from "./env";
 import { signIn, useBrowser } from "./fixture";
+import { accountToken, linkMachine, listedDevices, type Machine } from "./linkPeers";
 
 // What the stand-in agent's "hostil" turn and the odd rows below carry: HTML that would add an
 // element or run a script, terminal escapes and bidirectional controls.
@@ -16,18 +15,11 @@ const MACHINE_ID = "maquina-hostil";
 
 // Polls the hub's list with a sign-in of its own until the machine is there and online.
 async function waitUntilOnline(id: string) {
-  const signIn = await fetch(`${API}/auth/login`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({ email: DEMO_EMAIL, password: DEMO_PASSWORD }),
-  });
-  const { token } = (await signIn.json()) as { token: string };
-  for (const deadline = Date.now() + 20_000; Date.now() < deadline; await new Promise((r) => setTimeout(r, 100))) {
-    const res = await fetch(`${API}/link/devices`, { headers: { authorization: `Bearer ${token}` } });
-    const { devices } = (await res.json()) as { devices: { id: string; online: boolean }[] };
-    if (devices.some((d) => d.id === id && d.online)) return;
+  const token = await accountToken();
+  for (let i = 0; !(await listedDevices(token)).some((d) => d.id === id && d.online); i++) {
+    if (i > 200) throw new Error(`machine ${id} did not come online`);
+    await new Promise((r) => setTimeout(r, 100));
   }
-  throw new Error(`machine ${id} did not come online`);
 }
 
 const megabytes = (text: string, mb: number) => text.repeat(Math.ceil((mb << 20) / text.length));
@@ -53,17 +45,14 @@ const header = (page: Page) => page.locator(".link-workspace > header h1").first
 
 describe("bad input from a Link machine and its hub", () => {
   const s = useBrowser({ desktop: false });
-  let machine: Login;
+  let machine: Machine;
   const name = hostname();
 
   beforeAll(async () => {
     machine = await linkMachine(MACHINE_ID);
     await waitUntilOnline(MACHINE_ID);
   });
-  afterAll(() => {
-    machine?.child.kill("SIGKILL");
-    if (machine) rmSync(machine.home, { recursive: true, force: true });
-  });
+  afterAll(() => machine?.stop());
 
   // Seconds each heavy step took on this run, printed once: megabytes of text cost layout time.
   const took: string[] = [];

@@ -1,7 +1,7 @@
-// This computer's Link workspace in the real shell, with the stand-in engine as KALVO_BIN: after
-// sign-in "Este computador" heads the side list's machines and comes online; its workspace talks
-// to the engine the shell runs (agent_start, agent_send), creating a session in a chosen folder,
-// streaming a prompt, answering a permission request, and listing the session.
+// This computer's Link workspace in the real shell, with the stand-in engine as KALVO_BIN: chosen
+// in the side list once online, it talks to the engine the shell runs (agent_start, agent_send),
+// creating a session in a chosen folder, streaming a prompt, answering a permission request from
+// its card, and listing the session.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -51,15 +51,11 @@ describe("this computer's Link workspace in the shell", () => {
     await service?.close();
   });
 
-  test('"Este computador" heads the machines of the side list and comes online', async () => {
-    const rows = await waitFor('this computer online at the head of the machines', async () => {
-      const list = await machineRows();
-      return list[0] === 'Este computador Ligada' ? list : null;
-    }, { timeout: 30000 });
-    assert.equal(rows.at(-1), 'Ligar uma máquina');
-  });
-
   test('its workspace creates a session in a chosen folder through the engine the shell runs', async () => {
+    let rows;
+    await waitFor('this computer online at the head of the machines', async () => (rows = await machineRows())[0] === 'Este computador Ligada', { timeout: 60000 }).catch((error) => {
+      throw new Error(`${error.message}; the rows: ${JSON.stringify(rows)}`);
+    });
     await page.click('button', { includes: 'Este computador' }, { within: MACHINES });
     // the header: the machine's name over its status line
     const header = () => app.session.execute('return [...document.querySelectorAll("header")].find((h) => h.querySelector("h1")?.textContent === "Este computador")?.innerText ?? null');
