@@ -35,7 +35,8 @@ describe('the small pages in the shell', () => {
         'const root = document.querySelector("#root > div"); return root ? Math.ceil(Math.max(root.scrollHeight, root.getBoundingClientRect().height)) : 0',
       );
       const g = await geometry(desktop, id);
-      return g.height === page && g;
+      if (g.height !== page) throw new Error(`the page is ${page} high, the window ${g.height}`);
+      return g;
     });
   };
   const clickTrayIcon = async () => {
