@@ -3,38 +3,23 @@
 // 2,000 deltas (long tasks, frame intervals, desktop_state calls of a
 // simulated host). Not a test: it prints figures.
 // Usage (ports are fixed): npm run build && netns-run node bench/mainScreen.mjs [distDir] [runs]
-/* global document, window, requestAnimationFrame, performance, setTimeout */
-import { spawn } from "node:child_process";
+/* global document, window, requestAnimationFrame, performance */
 import { resolve } from "node:path";
 import { chromium } from "playwright-core";
 import { launchOptions } from "../e2e/browser.mjs";
 import { keepOffline } from "../e2e/offline.mjs";
+import { API, startStandIn, WEB } from "./standIn.mjs";
 
 const here = resolve(import.meta.dirname, "..");
 const dist = resolve(process.argv[2] || resolve(here, "dist"));
 const runs = Number(process.argv[3] || 5);
-const API = "http://127.0.0.1:8787";
-const WEB = "http://127.0.0.1:8788";
-
-const service = spawn(process.execPath, [resolve(here, "../../dev/service/src/main.js")], {
-  env: { ...process.env, KALVO_WEB_DIST: dist, KALVO_STREAM_DELAY_MS: "3" },
-  stdio: "ignore",
-});
+const service = await startStandIn(dist);
 const control = (path, body) =>
   fetch(`${API}/__control/${path}`, {
     method: "POST",
     headers: { "content-type": "application/json" },
     body: JSON.stringify(body ?? {}),
   });
-for (let i = 0; ; i++) {
-  try {
-    await fetch(`${API}/__control/requests`);
-    break;
-  } catch {
-    if (i > 100) throw new Error("the stand-in service did not start");
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
 
 const colors = ["amber", "mauve", "dust", "sage", "violet", "rose"];
 const now = Math.floor(Date.now() / 1000);

@@ -1,5 +1,5 @@
-// Test-only page: the page for connecting a machine on its own, until the main screen shows
-// it; served by Vite in the browser tests, bundled into the real shell's main window by the
+// Test-only page: the page for connecting a machine on its own, without the main screen
+// around it; served by Vite in the browser tests, bundled into the real shell's main window by the
 // desktop test. The query says what the main screen would pass: ?devices=1, ?collapsed=1.
 import "../src/styles/index.css";
 import { createRoot } from "react-dom/client";

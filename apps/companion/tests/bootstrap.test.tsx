@@ -11,18 +11,25 @@ describe("bootstrap", () => {
     const root = document.createElement("div");
     document.body.append(root);
     let reactRoot: ReturnType<typeof bootstrap> | undefined;
-    await act(async () => {
-      reactRoot = bootstrap(root);
-    });
-    await vi.waitFor(() => expect(root.textContent).toContain("Entra na app para falares com a tua equipa."));
-    const classes = document.documentElement.classList;
-    expect(classes.contains("quick")).toBe(true);
-    expect(classes.contains("tray")).toBe(true);
-    expect(classes.contains("toast")).toBe(false);
-    expect(classes.contains("desktop")).toBe(true);
-    window.dispatchEvent(new Event("load"));
-    expect(register).not.toHaveBeenCalled();
-    // React must finish before the page goes away, or its scheduler runs without a window
-    act(() => reactRoot!.unmount());
+    try {
+      await act(async () => {
+        reactRoot = bootstrap(root);
+      });
+      // The page is a lazy chunk: its first import compiles the quick page's modules,
+      // which takes seconds on a busy two-core machine.
+      await vi.waitFor(() => expect(root.textContent).toContain("Entra na app para falares com a tua equipa."), {
+        timeout: 15_000,
+      });
+      const classes = document.documentElement.classList;
+      expect(classes.contains("quick")).toBe(true);
+      expect(classes.contains("tray")).toBe(true);
+      expect(classes.contains("toast")).toBe(false);
+      expect(classes.contains("desktop")).toBe(true);
+      window.dispatchEvent(new Event("load"));
+      expect(register).not.toHaveBeenCalled();
+    } finally {
+      // React must finish before the page goes away, or its scheduler runs without a window
+      act(() => reactRoot?.unmount());
+    }
   });
 });

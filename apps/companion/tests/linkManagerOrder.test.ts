@@ -46,6 +46,35 @@ describe("LinkSessionManager order and notifications", () => {
     expect(cache.puts).toEqual(["m1:s1"]);
   });
 
+  // The agent tells a new session is idle just after answering its creation; on a slow
+  // machine that word arrives after the first prompt went out, and must not end its turn.
+  const activity = (a: string) => ({
+    jsonrpc: "2.0",
+    method: "_kalvo/sessions/changed",
+    params: { upserted: [{ sessionId: "s1", activity: a }], removed: [] },
+  });
+  const queued = {
+    jsonrpc: "2.0",
+    method: "_kalvo/queue/changed",
+    params: { sessionId: "s1", runningPromptId: "p1", runningText: "olá" },
+  };
+  it.each([
+    ["its queue shows the prompt", [queued]],
+    ["it reports the session working", [activity("working")]],
+  ])("an idle sent before the agent read a prompt is stale; after %s, idle ends the turn", async (_, heard) => {
+    const { manager, channel } = await openManager();
+    void manager.send("olá");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(channel.messages().some((m) => m.method === "session/prompt")).toBe(true);
+    channel.receive(activity("idle"));
+    expect(manager.getSnapshot().active!.running).toBe(true);
+    expect(manager.getSnapshot().sessions[0]!.activity).toBe("working");
+    heard.forEach((m) => channel.receive(m));
+    channel.receive(activity("idle"));
+    expect(manager.getSnapshot().active!.running).toBe(false);
+    expect(manager.getSnapshot().sessions[0]!.activity).toBe("idle");
+  });
+
   it("the page's frame: at the next animation frame when visible, 16 ms later when hidden", async () => {
     const raf = vi.fn();
     vi.stubGlobal("requestAnimationFrame", raf);

@@ -1,26 +1,33 @@
 // From the input to the first frame that shows each small window's data, in the real shell
-// under Xvfb with openbox and trayer, against the stand-in service: tray icon click → panel
+// under Xvfb with trayer (and openbox with --openbox), against the stand-in service: tray icon click → panel
 // with the team (goal < 150 ms), Alt+Space → quick window with the caret in its text area
 // (goal < 100 ms), notify → toast card painted (goal < 100 ms), beside open_main → the main
 // page's agent list. The first show of each window after start is reported apart from the
-// median of the later ones. Times: the input side takes Date.now() before it acts; the page
-// side the wall-clock time of the first animation frame with the data, both in milliseconds.
-// Run: netns-run node apps/desktop/bench/small_pages_latency.mjs [rounds]  (after scripts/build.sh)
+// median of the later ones. Times: the input side is the wall-clock time at which the key or
+// the click reached the X server (a command's when the page calls it); the page side the
+// wall-clock time of the first animation frame with the data, both in milliseconds.
+// Run: netns-run node apps/desktop/bench/small_pages_latency.mjs [rounds] [--openbox]
+// (after scripts/build.sh)
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { startApp } from '../tests/e2e/app.mjs';
 import { geometry, requestClose, startDesktop, waitFor, windowOfWidth } from '../tests/e2e/desktop.mjs';
 import { signInApp, startStandIn } from '../tests/e2e/service.mjs';
 import { embeddedIcon } from '../tests/e2e/tray.mjs';
+import { startInput } from './x_input.mjs';
 
-const rounds = Number(process.argv[2] ?? 10);
+const rounds = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 10);
+const openbox = process.argv.includes('--openbox') ? 'bare' : null;
 
-// Installed in a window: on `event`, marks the first frame where `ready()` holds.
-const probe = (event, ready) => `
+// Installed in a window: on `event`, marks the first frame where `ready(before)` holds, with
+// `before` what `start()` saw as the event arrived.
+const probe = (event, ready, start = '() => null') => `
   window.__marks = [];
   const ready = ${ready};
+  const start = ${start};
   window.__KALVO__.listen(${JSON.stringify(event)}, () => {
-    const frame = () => (ready() ? window.__marks.push(performance.timeOrigin + performance.now()) : requestAnimationFrame(frame));
+    const before = start();
+    const frame = () => (ready(before) ? window.__marks.push(performance.timeOrigin + performance.now()) : requestAnimationFrame(frame));
     requestAnimationFrame(frame);
   });`;
 
@@ -29,7 +36,8 @@ const median = (list) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 
-const desktop = await startDesktop({ name: 'small-pages-bench', screen: '1280x800', openbox: null, tray: 'trayer' });
+const desktop = await startDesktop({ name: 'small-pages-bench', screen: '1280x800', openbox, tray: 'trayer' });
+const input = startInput(desktop.env);
 let app;
 let service;
 try {
@@ -42,12 +50,19 @@ try {
   const win = { main: await windowOfWidth(desktop, 1440), tray: await windowOfWidth(desktop, 372), toast: await windowOfWidth(desktop, 392), quick: await windowOfWidth(desktop, 680) };
   const shownState = (id, state) => waitFor(`window ${id} ${state ? 'shown' : 'hidden'}`, async () => (await geometry(desktop, id)).mapped === state);
 
-  const install = async (label, event, ready) => {
+  const install = async (label, event, ready, start) => {
     await app.in(label);
-    await app.session.execute(probe(event, ready));
+    await app.session.execute(probe(event, ready, start));
   };
   await install('tray', 'kalvo-tray-show', `() => document.visibilityState === 'visible' && document.querySelectorAll("section[aria-label='A trabalhar agora'] button").length > 0`);
-  await install('quick', 'kalvo-quick-show', `() => document.hasFocus() && document.activeElement?.tagName === 'TEXTAREA'`);
+  // The text area of the card this show re-created, focused in a shown and focused window.
+  await install(
+    'quick',
+    'kalvo-quick-show',
+    `(old) => { const area = document.querySelector('textarea');
+       return document.visibilityState === 'visible' && document.hasFocus() && area !== old && document.activeElement === area; }`,
+    `() => document.querySelector('textarea')`,
+  );
   await install('toast', 'kalvo-toast', `() => document.querySelector("button[aria-label=Fechar]") !== null`);
   await install('main', 'kalvo-window-visible', `() => document.visibilityState === 'visible' && document.querySelectorAll('li').length > 0`);
   await sleep(2000); // the pages' first loads settle
@@ -67,12 +82,10 @@ try {
   const x = (...args) => desktop.x('xdotool', args);
 
   const icon = await embeddedIcon(desktop);
-  const iconAt = [String(icon.x + (icon.width >> 1)), String(icon.y + (icon.height >> 1))];
   async function trayOnce() {
     const n = await marksOf('tray');
     await sleep(400); // past the click debounce of an earlier hide
-    const t0 = Date.now();
-    await x('mousemove', ...iconAt, 'click', '1');
+    const t0 = await input.click(icon.x + (icon.width >> 1), icon.y + (icon.height >> 1));
     const t1 = await nextMark('tray', n);
     await app.invoke('tray', 'panel_hide');
     await shownState(win.tray, false);
@@ -81,8 +94,7 @@ try {
   async function quickOnce() {
     const n = await marksOf('quick');
     await x('mousemove', '640', '400'); // without a window manager the keys go where the pointer is
-    const t0 = Date.now();
-    await x('key', '--clearmodifiers', 'alt+space');
+    const t0 = await input.key('Alt_L', 'space');
     const t1 = await nextMark('quick', n);
     await app.invoke('quick', 'quick_hide');
     await shownState(win.quick, false);
@@ -129,6 +141,7 @@ try {
     console.log(`${name}: first show ${first.toFixed(1)} ms, later shows median ${median(later).toFixed(1)} ms of ${rounds} [${later.map((v) => v.toFixed(0)).join(' ')}]${goalText}`);
   }
 } finally {
+  input.stop();
   await app?.stop();
   await desktop.stop();
   await service?.close();

@@ -144,7 +144,7 @@ export function MainApp() {
         onSignOut={() => void signOut()}
         devices={link.devices}
         machineActivity={link.activity}
-        activeDeviceId={link.selected}
+        activeDeviceId={inConversation ? null : link.selected}
         onSelectDevice={selectDevice}
       />
       <main className="main-pane">

@@ -95,6 +95,9 @@ export class LinkSessionManager {
   private readonly updateMethods: ReadonlySet<string>;
   private localEcho: string | null = null;
   private readonly seenPrompts = new Map<string, true>();
+  // Sessions with a prompt sent from here that the agent has not yet said it
+  // works on: an idle it reports meanwhile was sent before it read the prompt.
+  private readonly unheard = new Set<string>();
   private readonly toolHints = new Map<string, ToolHint>();
   private loading: Loading | null = null;
   private loadSeq = 0;
@@ -336,6 +339,7 @@ export class LinkSessionManager {
     if (!active) return;
     const id = active.id;
     this.localEcho = prompt;
+    this.unheard.add(id);
     this.setActive({ ...active, items: appendText(active.items, "user", prompt, () => nextItemId("user")), running: true });
     this.upsertSession(id, { title: active.title ?? prompt.slice(0, 80), updatedAt: Date.now(), activity: "working" });
     try {
@@ -352,6 +356,8 @@ export class LinkSessionManager {
         running: false,
         items: [...now.items, { kind: "notice", id: nextItemId("notice"), text: notice }],
       });
+    } finally {
+      this.unheard.delete(id);
     }
   }
 
@@ -455,14 +461,16 @@ export class LinkSessionManager {
       if (entry.sessionId === undefined || entry.sessionId === null) continue;
       const id = asText(entry.sessionId);
       const activity: Activity = activityOf(entry.activity);
+      if (activity !== "idle") this.unheard.delete(id);
+      const stale = activity === "idle" && this.unheard.has(id);
       this.upsertSession(id, {
         title: typeof entry.title === "string" && entry.title ? entry.title : undefined,
         cwd: typeof entry.cwd === "string" && entry.cwd ? entry.cwd : undefined,
         updatedAt: typeof entry.lastChangeUnixMs === "number" ? entry.lastChangeUnixMs : Date.now(),
-        activity,
+        ...(stale ? {} : { activity }),
       });
       const open = this.isOpen(id);
-      if (open && open.running !== (activity !== "idle")) this.setActive({ ...open, running: activity !== "idle" });
+      if (!stale && open && open.running !== (activity !== "idle")) this.setActive({ ...open, running: activity !== "idle" });
     }
     if (Array.isArray(p.removed) && p.removed.length > 0) {
       const removed = new Set(p.removed.map((id) => asText(id)));
@@ -471,8 +479,10 @@ export class LinkSessionManager {
   }
 
   private queueChanged(p: Record<string, unknown>): void {
+    if (p.runningPromptId === undefined || p.runningPromptId === null || p.runningPromptId === "") return;
+    this.unheard.delete(asText(p.sessionId));
     const open = this.isOpen(asText(p.sessionId));
-    if (!open || p.runningPromptId === undefined || p.runningPromptId === null || p.runningPromptId === "") return;
+    if (!open) return;
     let view = open.running ? open : { ...open, running: true };
     const promptId = asText(p.runningPromptId);
     if (!this.seenPrompts.has(promptId)) {

@@ -25,6 +25,8 @@ struct WindowDef {
   bool shadow = true;
   bool focusable = true;
   bool visible = true;
+  // Composited on the GPU; a small page that is shown and hidden often paints faster without.
+  bool accelerated = true;
   bool center = false;
   Material material = Material::None;
   double corner_radius = 0;

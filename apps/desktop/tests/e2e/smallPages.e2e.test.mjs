@@ -1,5 +1,6 @@
-// The tray panel, quick and toast pages in the real shell, against the stand-in service:
-// real keys and clicks through xdotool, X geometry from xwininfo, page state through WebDriver.
+// The tray panel, quick and toast pages in the real shell, against the stand-in service, under
+// openbox with trayer as the tray: real keys and clicks through xdotool, X geometry from
+// xwininfo, page state through WebDriver and the service's record of what the pages asked.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -25,13 +26,17 @@ describe('the small pages in the shell', () => {
       return accept(value) ? value ?? true : null;
     });
   };
-  // The X window's geometry once its height is the page's root height.
+  // The X window's geometry once its height is the page's root height, measured as the page
+  // does (the quick card's entry animation scales its box for a moment, not its content).
   const followsPage = async (label, id) => {
     await app.in(label);
     return waitFor(`the ${label} window to follow its page`, async () => {
-      const page = await app.session.execute('return Math.ceil(document.querySelector("#root > div")?.getBoundingClientRect().height ?? 0)');
+      const page = await app.session.execute(
+        'const root = document.querySelector("#root > div"); return root ? Math.ceil(Math.max(root.scrollHeight, root.getBoundingClientRect().height)) : 0',
+      );
       const g = await geometry(desktop, id);
-      return g.height === page && g;
+      if (g.height !== page) throw new Error(`the page is ${page} high, the window ${g.height}`);
+      return g;
     });
   };
   const clickTrayIcon = async () => {
@@ -48,10 +53,11 @@ describe('the small pages in the shell', () => {
   const xkeys = (...keys) => desktop.x('xdotool', ['key', '--clearmodifiers', ...keys]);
   const xtype = (text) => desktop.x('xdotool', ['type', '--delay', '40', text]);
 
+  // The focused X window, as the window manager set it.
+  const focused = async () => Number((await desktop.x('xdotool', ['getwindowfocus'])).stdout.trim());
+
   before(async () => {
-    // No window manager, as in the tray's own tests: trayer's icon is clicked where xwininfo
-    // shows it, and the shell gives each small window the focus itself.
-    desktop = await startDesktop({ name: 'small-pages', screen: '1280x800', openbox: null, tray: 'trayer' });
+    desktop = await startDesktop({ name: 'small-pages', screen: '1280x800', tray: 'trayer' });
     service = await startStandIn();
     app = await startApp(desktop, { args: ['--hidden'] });
     await app.windows();
@@ -78,28 +84,37 @@ describe('the small pages in the shell', () => {
       'return [...document.querySelectorAll("section[aria-label=\'A trabalhar agora\'] button span.truncate.font-medium")].map((e) => e.textContent)',
     );
     assert.deepEqual(names, ['Chefe', 'Rita', 'Tomás', 'Inês']);
-    const panel = await followsPage('tray', win.tray);
-    // Escape hides it (without a window manager the keys go where the pointer is).
-    await desktop.x('xdotool', ['mousemove', String(panel.x + 186), String(panel.y + 60)]);
+    await followsPage('tray', win.tray);
+    assert.equal(await focused(), Number(win.tray), 'the panel has the focus');
     await xkeys('Escape');
     await unmapped(desktop, win.tray);
   });
 
-  test('Alt+Space, "@Rita olá" and Enter stream the reply in the quick window, which grows with it', async () => {
-    await desktop.x('xdotool', ['mousemove', '640', '400']);
+  test('Alt+Space, "@Rita olá" and Enter stream the reply in the quick window, which grows with it and starts small again on the next show', async () => {
     await xkeys('alt+space');
     await mapped(desktop, win.quick);
     await inPage('quick', 'the caret in the text area', 'return document.hasFocus() && document.activeElement?.tagName === "TEXTAREA"');
     const idle = await followsPage('quick', win.quick);
     assert.ok(idle.height > 96, `the idle page (${idle.height}) is taller than the shown 96`);
     await xtype('@Rita olá');
+    await inPage('quick', 'the typed text', 'return document.activeElement?.value === "@Rita olá"');
+    const typed = await followsPage('quick', win.quick);
+    // A reply long enough to outgrow the idle page.
+    await service.control('long-next-run', { deltas: 120 });
     await xkeys('Return');
-    const said = await inPage('quick', 'the streamed reply', 'return document.querySelector("[data-testid=quick-answer]")?.textContent', (t) => t?.includes('Queres que avance já?'));
-    assert.match(said, /^Combinado\. Sobre «olá»:/);
     assert.deepEqual(await sends(1), ['/bots/b_rita/messages']);
+    await inPage('quick', 'the streamed reply', 'return document.querySelector("[data-testid=quick-answer]")?.textContent', (t) => t?.includes('## Parte 2'));
     const grown = await followsPage('quick', win.quick);
-    assert.ok(grown.height > idle.height, `grown ${grown.height} > idle ${idle.height}`);
+    assert.ok(grown.height > Math.max(typed.height, idle.height), `grown ${grown.height} > typed ${typed.height}, idle ${idle.height}`);
     await xkeys('Escape');
+    await unmapped(desktop, win.quick);
+
+    await xkeys('alt+space');
+    await mapped(desktop, win.quick);
+    await inPage('quick', 'the empty page with the caret', 'return !document.querySelector("[data-testid=quick-answer]") && document.hasFocus() && document.activeElement?.tagName === "TEXTAREA"');
+    const again = await followsPage('quick', win.quick);
+    assert.ok(again.height < grown.height, `shown again ${again.height} < grown ${grown.height}`);
+    await app.invoke('quick', 'quick_hide');
     await unmapped(desktop, win.quick);
   });
 
@@ -107,13 +122,11 @@ describe('the small pages in the shell', () => {
     await clickTrayIcon();
     await mapped(desktop, win.tray);
     await inPage('tray', 'the focus in the input', 'return document.hasFocus() && document.activeElement?.getAttribute("aria-label") === "Mensagem para o Chefe"');
-    // Without a window manager the keys go where the pointer is.
-    const panel = await geometry(desktop, win.tray);
-    await desktop.x('xdotool', ['mousemove', String(panel.x + 186), String(panel.y + panel.height - 30)]);
     await xtype('@Tomas como vai o checkout');
     await xkeys('Return');
     await unmapped(desktop, win.tray);
     await mapped(desktop, win.quick);
+    assert.equal(await focused(), Number(win.quick), 'the quick window has the focus');
     const said = await inPage('quick', 'the reply', 'return document.querySelector("[data-testid=quick-answer]")?.textContent', (t) => t?.includes('Queres que avance já?'));
     assert.match(said, /Sobre «@Tomas como vai o checkout»/, 'no agent is named Tomas: the chief gets the whole text');
     assert.deepEqual((await sends(2))[1], '/bots/b_chefe/messages');
@@ -121,24 +134,23 @@ describe('the small pages in the shell', () => {
     await unmapped(desktop, win.quick);
   });
 
-  test('a toast raised with notify shows its card; "Aprovar" reaches the main window without showing it', async () => {
+  test('a toast raised with notify shows its card; "Aprovar" decides the approval through the main window without showing it', async () => {
+    // The main page signs in now, after the quick window's replies, so its own toasts of them
+    // stay out of the toast window.
     await app.in('main');
-    await app.session.executeAsync(
-      `const done = arguments[0];
-       window.__actions = [];
-       window.__KALVO__.listen('kalvo-tray-action', (e) => window.__actions.push(e.payload)).then(() => done(true));`,
-    );
+    await app.session.navigate('kalvo://localhost/index.html');
+    await inPage('main', 'the agent list', 'return document.querySelectorAll("li").length > 0');
+    const pending = async () => (await service.get('/os/approvals')).approvals.find((a) => a.id === 'ap_newsletter').status;
+    assert.equal(await pending(), 'pending');
     const meta = { kind: 'approval', approvalId: 'ap_newsletter' };
     assert.deepEqual(await app.invoke('main', 'notify', { title: 'O Chefe pede a tua aprovação', body: 'Enviar a newsletter', botId: 'b_chefe', meta }), { ok: null });
     await mapped(desktop, win.toast);
     const button = await inPage('toast', 'the card', `const b = [...document.querySelectorAll('button')].find((e) => e.textContent === 'Aprovar');
        if (!b) return null; const r = b.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`);
-    const toast = await geometry(desktop, win.toast);
-    await followsPage('toast', win.toast);
+    const toast = await followsPage('toast', win.toast);
     await desktop.x('xdotool', ['mousemove', String(Math.round(toast.x + button.x)), String(Math.round(toast.y + button.y)), 'click', '1']);
     await unmapped(desktop, win.toast);
-    const actions = await inPage('main', 'the tray action', 'return window.__actions.length ? window.__actions : null');
-    assert.deepEqual(actions, [{ action: 'approve', id: 'ap_newsletter' }]);
+    await waitFor('the decision at the service', async () => (await pending()) === 'approved');
     assert.equal((await geometry(desktop, win.main)).mapped, false, 'the main window stays hidden');
   });
 

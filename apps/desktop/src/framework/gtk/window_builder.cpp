@@ -160,6 +160,10 @@ std::variant<std::shared_ptr<GtkWebWindow>, std::string> build_window(const Wind
   WebKitUserContentManager* manager = make_content_manager(env.page_scripts);
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // Under the DMA-BUF renderer a hidden view gets no frame-done for the frame it drew while
+  // hidden, so a view shown again paints nothing until that wait runs out.
+  if (!def.accelerated)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // A related view shares the first view's web process and its automation mark.
   GObject* object =
       env.related
