@@ -63,6 +63,11 @@ export function shortenText(text: string, limit: number): string {
   return room.trimEnd() + "…";
 }
 
+// Names, titles and folders come from other machines and can be megabytes
+// long; laying out such a text would hold the page for seconds.
+export const LABEL_LIMIT = 240;
+export const shownLabel = (text: string): string => shortenText(text, LABEL_LIMIT);
+
 export function plainSummary(text: string, limit = 180): string {
   return shortenText(markdownToPlain(text), limit);
 }

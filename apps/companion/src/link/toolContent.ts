@@ -43,9 +43,11 @@ export function contentText(block: unknown): string {
 // eslint-disable-next-line no-control-regex
 const ESCAPES = /\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b\][^\x07]*(?:\x07|\x1b\\)/g;
 
+export const cutOutput = (text: string): string => (text.length > OUTPUT_LIMIT ? text.slice(0, OUTPUT_LIMIT) + OUTPUT_CUT : text);
+
 export function cleanToolOutput(text: string): string {
   const clean = text.replace(ESCAPES, "");
-  return clean.length > OUTPUT_LIMIT ? clean.slice(0, OUTPUT_LIMIT) + OUTPUT_CUT : clean;
+  return cutOutput(clean);
 }
 
 export interface ToolContent {

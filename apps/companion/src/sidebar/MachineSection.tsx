@@ -1,4 +1,5 @@
 import { ThinkingOrb } from "../identity/ThinkingOrb";
+import { shownLabel } from "../lib/text";
 import { Icon } from "../ui/Icon";
 import { SidebarItem } from "./SidebarItem";
 import { machineOrb, machineStatus, type MachineActivity, type SidebarDevice } from "./machineStatus";
@@ -28,7 +29,7 @@ export function MachineSection({ devices, machineActivity, activeDeviceId, onSel
                 {orb ? <ThinkingOrb state={orb} size={20} /> : <Icon name="laptop" className="size-4 text-muted" />}
               </span>
               <span className="min-w-0 flex-1 text-left">
-                <span className="block truncate text-[13px] font-medium text-soft">{device.name}</span>
+                <span className="block truncate text-[13px] font-medium text-soft">{shownLabel(device.name)}</span>
                 <span className={`block truncate text-[12px] ${device.online ? "text-muted" : "text-faint"}`}>
                   {machineStatus(device, activity)}
                 </span>

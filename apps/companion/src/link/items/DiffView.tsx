@@ -1,8 +1,9 @@
-import type { FileChange } from "../toolContent";
+import { cutOutput, type FileChange } from "../toolContent";
 import { diffLines } from "./diffStats";
 
+// A side of megabytes is cut as tool output is: laying it out would hold the page.
 const prefixed = (text: string, mark: string) =>
-  diffLines(text)
+  diffLines(cutOutput(text))
     .map((line) => mark + line)
     .join("\n");
 

@@ -1,4 +1,5 @@
 import { useEffect, useMemo } from "react";
+import { shownLabel } from "../../lib/text";
 import type { LinkTransport } from "../linkConnection";
 import type { Device } from "../linkDevice";
 import { hubTransport } from "../hubTransport";
@@ -26,5 +27,13 @@ export function LinkWorkspace({ device, transport, onDeviceChange, ...sidebar }:
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [record?.online, record?.name]);
 
-  return <WorkspaceView machineId={device.id} name={record?.name ?? device.name} state={state} actions={manager} {...sidebar} />;
+  return (
+    <WorkspaceView
+      machineId={device.id}
+      name={shownLabel(record?.name ?? device.name)}
+      state={state}
+      actions={manager}
+      {...sidebar}
+    />
+  );
 }

@@ -1,4 +1,5 @@
 import type { Activity, LinkSessionSummary } from "../acpRecords";
+import { shownLabel } from "../../lib/text";
 import { folderName } from "../folderName";
 import { relativeTime } from "../relativeTime";
 
@@ -7,7 +8,8 @@ export type SessionMark = "working" | "waiting" | "idle";
 export const sessionMark = (activity: Activity | null): SessionMark =>
   activity === "working" || activity === "waiting" ? activity : "idle";
 
-export const sessionTitle = (summary: LinkSessionSummary): string => summary.title || "Sessão sem título";
+export const sessionTitle = (summary: LinkSessionSummary): string =>
+  summary.title ? shownLabel(summary.title) : "Sessão sem título";
 
 // The line under a session's title: its folder, then what it is doing or when it last changed.
 export function sessionLine(summary: LinkSessionSummary, now: number): string {
