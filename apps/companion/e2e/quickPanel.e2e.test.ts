@@ -94,7 +94,8 @@ describe("the quick window's page", () => {
     await answer().getByText("Li o anexo.", { exact: false }).waitFor();
     expect(await answer().textContent()).toContain("Sobre o que me enviaste:");
     // the service records the send once its run stream has ended
-    const calls = async () => (await requests()).filter((r) => r.method === "POST" && r.path.startsWith("/bots/")).map((r) => r.path);
+    const calls = async () =>
+      (await requests()).filter((r) => r.method === "POST" && r.path.startsWith("/bots/")).map((r) => r.path);
     await expect.poll(calls).toEqual(["/bots/b_chefe/files", "/bots/b_chefe/messages"]);
   });
 
