@@ -11,14 +11,16 @@ export function useReportedHeight(
   useEffect(() => {
     const root = ref.current;
     if (!active || !root) return;
-    const measure = () => report(Math.ceil(Math.max(root.scrollHeight, root.getBoundingClientRect().height)));
+    // Layout sizes, not the drawn box: the quick card's entry animation scales it for a moment,
+    // and a report taken then would clip its bottom once the animation ends.
+    const measure = (box: number) => report(Math.ceil(Math.max(box, root.scrollHeight + root.offsetHeight - root.clientHeight)));
     if (typeof ResizeObserver === "undefined") {
-      measure();
+      measure(root.getBoundingClientRect().height);
       return;
     }
     // The observer's first call, right after it attaches, is the report "at once".
-    const observer = new ResizeObserver(measure);
-    observer.observe(root);
+    const observer = new ResizeObserver(([entry]) => measure(entry?.borderBoxSize?.[0]?.blockSize ?? root.offsetHeight));
+    observer.observe(root, { box: "border-box" });
     return () => observer.disconnect();
   }, [ref, report, active, key]);
 }

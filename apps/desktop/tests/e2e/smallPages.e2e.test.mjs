@@ -32,7 +32,7 @@ describe('the small pages in the shell', () => {
     await app.in(label);
     return waitFor(`the ${label} window to follow its page`, async () => {
       const page = await app.session.execute(
-        'const root = document.querySelector("#root > div"); return root ? Math.ceil(Math.max(root.scrollHeight, root.getBoundingClientRect().height)) : 0',
+        'const root = document.querySelector("#root > div"); return root ? Math.ceil(Math.max(root.getBoundingClientRect().height, root.scrollHeight + root.offsetHeight - root.clientHeight)) : 0',
       );
       const g = await geometry(desktop, id);
       if (g.height !== page) throw new Error(`the page is ${page} high, the window ${g.height}`);
@@ -97,7 +97,7 @@ describe('the small pages in the shell', () => {
     const idle = await followsPage('quick', win.quick);
     assert.ok(idle.height > 96, `the idle page (${idle.height}) is taller than the shown 96`);
     await xtype('@Rita olá');
-    await inPage('quick', 'the typed text', 'return document.activeElement?.value === "@Rita olá"');
+    await inPage('quick', 'the typed text', 'return document.querySelector("textarea")?.value === "@Rita olá"');
     const typed = await followsPage('quick', win.quick);
     // A reply long enough to outgrow the idle page.
     await service.control('long-next-run', { deltas: 120 });
