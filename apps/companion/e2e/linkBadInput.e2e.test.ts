@@ -146,13 +146,13 @@ describe("bad input from a Link machine and its hub", () => {
       expect(names.filter((n) => n.startsWith(name))).toHaveLength(1);
       expect(names.some((n) => n.startsWith("Duplicada") || n.startsWith("Sem identificador"))).toBe(false);
 
-      // the machine with the odd name: its workspace names it as text (the hub has no such machine to reach)
+      // the machine with the odd name: its workspace names it as text, cut to a label
+      // (the hub has no such machine to reach)
       await timed("its workspace", async () => {
         await rows.filter({ hasText: "<script>" }).click({ timeout: 120_000 });
-        await expect
-          .poll(async () => (await header(page).textContent())?.length ?? 0, { timeout: 120_000 })
-          .toBeGreaterThan(1 << 20);
+        await expect.poll(async () => (await header(page).textContent()) ?? "", { timeout: 120_000 }).toContain("<script>");
       });
+      expect((await header(page).textContent())!.length).toBeLessThan(1000);
       await expectInert(page);
 
       // the real machine still opens and works

@@ -131,9 +131,11 @@ describe("the quick window's page", () => {
 
   it("Escape during a reply hides the window at once; the next show is idle and empty", async () => {
     await open();
+    // A reply long enough that a loaded machine cannot see it end before the Escape.
+    await control("long-next-run", { deltas: 400 });
     await text().fill("resume o dia");
     await text().press("Enter");
-    await s.page.getByText("Chefe está a pensar…").waitFor();
+    await s.page.getByText("Chefe está a pensar…").or(answer()).first().waitFor();
     await s.page.keyboard.press("Escape");
     expect(await callsOf(s.page, "quick_hide")).toHaveLength(1);
     // The aborted reply goes no further, though the service finishes its run.
