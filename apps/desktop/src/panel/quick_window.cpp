@@ -36,6 +36,9 @@ void show_quick_window(const fw::AppHandle& app) {
   (void)quick->set_size({kQuickWidth, kQuickShowHeight});
   (void)quick->center();
   (void)quick->show();
+  // A window manager may keep the place it gave a window before it was hidden (openbox
+  // moves a quick window that grew past the screen): once mapped, ask for the centre again.
+  (void)quick->center();
   (void)quick->set_focus();
   (void)app->emit(events::kQuickShow, nullptr);
 }

@@ -114,6 +114,8 @@ describe('the small pages in the shell', () => {
     await inPage('quick', 'the empty page with the caret', 'return !document.querySelector("[data-testid=quick-answer]") && document.hasFocus() && document.activeElement?.tagName === "TEXTAREA"');
     const again = await followsPage('quick', win.quick);
     assert.ok(again.height < grown.height, `shown again ${again.height} < grown ${grown.height}`);
+    // Centred again at 96 like the first show, wherever the window manager moved the grown window.
+    assert.deepEqual([again.x, again.y], [idle.x, idle.y], 'shown again where the first show was');
     await app.invoke('quick', 'quick_hide');
     await unmapped(desktop, win.quick);
   });

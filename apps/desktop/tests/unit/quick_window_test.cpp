@@ -9,7 +9,8 @@
 namespace kalvo::test {
 namespace {
 
-const std::vector<std::string> kShowOps = {"size", "center", "show", "focus"};
+// Centred before the map and again once mapped, where a window manager kept its old place.
+const std::vector<std::string> kShowOps = {"size", "center", "show", "center", "focus"};
 
 TEST(QuickShortcut, PressShowsAtTheSmallSizeCentredAndFocused) {
   auto app = app_with_windows();
