@@ -1,7 +1,7 @@
 import { vi } from "vitest";
 import type { LinkChannel, LinkTransport } from "../src/link/linkConnection";
 import type { Device } from "../src/link/linkDevice";
-import { LinkSessionManager } from "../src/link/sessionManager";
+import { LinkSessionManager, type LinkManagerState } from "../src/link/sessionManager";
 import { MemoryCache } from "./linkEngine";
 
 // A channel whose traffic the test reads and drives.
@@ -88,3 +88,18 @@ export async function openManager(viaHub = false) {
   await vi.advanceTimersByTimeAsync(20);
   return { transport, manager, channel, notified };
 }
+
+// A manager's state as a page draws it: online with its (empty) list loaded.
+export const managerState = (patch: Partial<LinkManagerState> = {}): LinkManagerState => ({
+  status: "online",
+  device: null,
+  agent: null,
+  sessions: [],
+  sessionsLoaded: true,
+  active: null,
+  opening: false,
+  fromCache: false,
+  requests: [],
+  error: null,
+  ...patch,
+});

@@ -20,6 +20,7 @@ import {
 import { onNotice, type Notice } from "../src/lib/notices";
 import { playSound } from "../src/lib/sounds";
 import { installHost } from "./fakeHost";
+import { managerState } from "./linkFakes";
 import { mountPerTest } from "./mount";
 
 vi.mock("../src/lib/sounds", () => ({ playSound: vi.fn(() => true) }));
@@ -32,22 +33,6 @@ const session = (id: string, activity: LinkSessionSummary["activity"], title: st
   activity,
 });
 const request = (title: string) => ({ id: title, title }) as LinkRequest;
-
-function managerState(patch: Partial<LinkManagerState> = {}): LinkManagerState {
-  return {
-    status: "online",
-    device: null,
-    agent: null,
-    sessions: [],
-    sessionsLoaded: true,
-    active: null,
-    opening: false,
-    fromCache: false,
-    requests: [],
-    error: null,
-    ...patch,
-  };
-}
 
 // Each state in turn through the rules, as the watcher sees them on its renders.
 function alertsOf(states: Partial<LinkManagerState>[], present = false): (MachineAlert | null)[] {

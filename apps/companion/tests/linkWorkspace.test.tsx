@@ -2,9 +2,10 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import { describe, expect, it, vi } from "vitest";
 import type { LinkRequest, LinkSessionSummary } from "../src/link/acpRecords";
 import type { LinkManagerState } from "../src/link/sessionManager";
-import type { LinkItem, LinkSessionView } from "../src/link/transcript";
+import { newView, type LinkItem, type LinkSessionView } from "../src/link/transcript";
 import type { WorkspaceActions } from "../src/link/workspace/workspaceActions";
 import { WorkspaceView } from "../src/link/workspace/WorkspaceView";
+import { managerState } from "./linkFakes";
 
 const summary = (id: string, fields: Partial<LinkSessionSummary> = {}): LinkSessionSummary => ({
   id,
@@ -16,16 +17,7 @@ const summary = (id: string, fields: Partial<LinkSessionSummary> = {}): LinkSess
 });
 
 const view = (fields: Partial<LinkSessionView> = {}): LinkSessionView => ({
-  id: "s1",
-  title: "Sessão s1",
-  cwd: "/home/u/site",
-  items: [],
-  running: false,
-  models: [],
-  modes: [],
-  modelId: null,
-  modeId: null,
-  commands: [],
+  ...newView("s1", "/home/u/site", "Sessão s1"),
   ...fields,
 });
 
@@ -44,19 +36,12 @@ const request = (id: number, sessionId: string | null): LinkRequest => ({
   options: [{ optionId: "sim", kind: "allow_once", name: "Sim" }],
 });
 
-const state = (patch: Partial<LinkManagerState> = {}): LinkManagerState => ({
-  status: "online",
-  device: null,
-  agent: { hostname: "portatil", version: "1", cwd: "/home/u/app" },
-  sessions: [summary("s1"), summary("s2")],
-  sessionsLoaded: true,
-  active: null,
-  opening: false,
-  fromCache: false,
-  requests: [],
-  error: null,
-  ...patch,
-});
+const state = (patch: Partial<LinkManagerState> = {}): LinkManagerState =>
+  managerState({
+    agent: { hostname: "portatil", version: "1", cwd: "/home/u/app" },
+    sessions: [summary("s1"), summary("s2")],
+    ...patch,
+  });
 
 function actions(): WorkspaceActions & Record<string, ReturnType<typeof vi.fn>> {
   return {
