@@ -2,6 +2,7 @@ import { api } from "../lib/api";
 import { ApiError, isAbortError } from "../lib/apiError";
 import { on } from "../lib/bus";
 import { cache } from "../lib/cache";
+import { whenIdle } from "../lib/idle";
 import { isRecord } from "../lib/storage";
 import type { Attachment, Message } from "../lib/types";
 import {
@@ -96,9 +97,21 @@ function update(botId: string, change: (state: ThreadState) => ThreadState, atOn
   if (activityOfState(before) !== activityOfState(after)) activityListeners.forEach((l) => l());
 }
 
+// Copying a thread into the cache takes a few milliseconds: it is done once
+// the page is idle, so a thread just read is drawn first.
+const unsaved = new Set<string>();
+
+function writeUnsaved(): void {
+  for (const botId of unsaved) {
+    const state = threads.get(botId);
+    if (tenant && state?.loaded) void cache.saveThread(tenant, botId, storedOnly(state.messages));
+  }
+  unsaved.clear();
+}
+
 function save(botId: string): void {
-  const state = threads.get(botId);
-  if (tenant && state?.loaded) void cache.saveThread(tenant, botId, storedOnly(state.messages));
+  if (unsaved.size === 0) whenIdle(writeUnsaved);
+  unsaved.add(botId);
 }
 
 // A new agent message told by the live events: appended once; what the

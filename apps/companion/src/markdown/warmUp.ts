@@ -1,9 +1,11 @@
+import { whenIdle } from "../lib/idle";
 import { drawBlock } from "./drawBlock";
 
 // The parser's first runs are several times slower than later ones (its code
 // is still being compiled), which a conversation's first draw would pay in
 // full. A few small texts that use the usual constructs are drawn while the
-// page waits on the network, one per idle moment, once per page.
+// page waits on the network, in idle moments, a few times over (the
+// engine optimises what keeps running), once per page.
 const SAMPLES = [
   "## Título",
   "Um **parágrafo** com `código`, _ênfase_, ~~risco~~ e uma [ligação](https://exemplo.pt) ou https://exemplo.pt.",
@@ -12,18 +14,17 @@ const SAMPLES = [
   "> citação\n\n---",
 ];
 
+const ROUNDS = 3;
 let warmed = false;
-
-const whenIdle = (run: () => void) =>
-  typeof requestIdleCallback === "function" ? requestIdleCallback(run, { timeout: 2000 }) : setTimeout(run, 50);
 
 export function warmMarkdown(): void {
   if (warmed) return;
   warmed = true;
-  const next = (i: number) => {
-    if (i >= SAMPLES.length) return;
-    drawBlock(SAMPLES[i]!, false);
-    whenIdle(() => next(i + 1));
+  let i = 0;
+  const work = (left: () => number) => {
+    do drawBlock(SAMPLES[i % SAMPLES.length]!, false);
+    while (++i < SAMPLES.length * ROUNDS && left() > 2);
+    if (i < SAMPLES.length * ROUNDS) whenIdle(work);
   };
-  whenIdle(() => next(0));
+  whenIdle(work);
 }
