@@ -6,24 +6,29 @@ import { nearEnd } from "./scrollWindow";
 // browser has laid it out: reading its height in a render's effect would lay
 // the page out a second time in every frame of a streaming reply. A scroll is
 // measured the same way, after the frame or at the next pin, whichever comes
-// first: measured in the scroll event, each pin of a stream would cost the
-// page's styles worked out once more.
+// first (by then the log may have grown: only a scroll that moved it from
+// where the pin left it is the user's). Measured in the scroll event, each pin
+// of a stream would cost the page's styles worked out once more.
 export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
   const box = useRef<T>(null);
   const following = useRef(true);
   const observer = useRef<ResizeObserver | null>(null);
   const scrolled = useRef(false);
+  // where the last pin left the log: a scroll that ends there was the pin's own
+  const pinnedAt = useRef<number | null>(null);
 
   const measure = useCallback(() => {
     const el = box.current;
-    if (el && scrolled.current) following.current = nearEnd(el);
+    if (el && scrolled.current) following.current = el.scrollTop === pinnedAt.current || nearEnd(el);
     scrolled.current = false;
   }, []);
 
   const pin = useCallback(() => {
     measure();
     const el = box.current;
-    if (el && following.current) el.scrollTop = el.scrollHeight;
+    if (!el || !following.current) return;
+    el.scrollTop = el.scrollHeight;
+    pinnedAt.current = el.scrollTop;
   }, [measure]);
 
   useLayoutEffect(() => {
