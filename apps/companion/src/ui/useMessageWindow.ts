@@ -19,9 +19,10 @@ export function useMessageWindow(
 ) {
   const [shown, setShown] = useState(first);
   const [filled, setFilled] = useState(initial >= first);
-  const [steps, setSteps] = useState(1);
+  // entries of the first window drawn by its steps so far; only grows
+  const [stepped, setStepped] = useState(0);
   const heightBefore = useRef<number | null>(null);
-  const drawing = filled ? shown : Math.min(first, initial * steps);
+  const drawing = filled ? shown : Math.min(first, Math.max(initial, stepped));
   // the window's own count, for the button, also while its first steps are drawn
   const hidden = hiddenCount(total, shown);
   const start = hiddenCount(total, drawing);
@@ -31,8 +32,8 @@ export function useMessageWindow(
   useEffect(() => {
     if (filled || total === 0) return;
     if (total <= drawing || drawing >= first) setFilled(true);
-    else startTransition(() => setSteps(steps + 1));
-  }, [filled, total, drawing, first, steps]);
+    else startTransition(() => setStepped(drawing + Math.max(1, initial)));
+  }, [filled, total, drawing, first, initial]);
 
   const showMore = useCallback(() => {
     if (hidden === 0) return;
