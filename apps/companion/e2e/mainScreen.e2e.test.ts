@@ -57,12 +57,17 @@ describe("the main screen", () => {
     await openAgent(page, "Tomás");
     await control("long-next-run", { deltas: 3000 });
     await send(page, "Tomás", "Escreve o relatório todo");
-    await conversation(page, "Tomás")
-      .getByText(/Deixa-me verificar/)
-      .waitFor();
+    const log = conversation(page, "Tomás");
+    await log.getByText(/Deixa-me verificar/).waitFor();
+    // the log follows the reply as it grows, and stays where the user scrolls to
+    await log.getByRole("heading", { name: "Parte 4", exact: true }).waitFor({ timeout: 30_000 });
+    await expect.poll(() => log.evaluate((el) => el.scrollHeight - el.scrollTop - el.clientHeight)).toBeLessThanOrEqual(80);
+    await log.evaluate((el) => (el.scrollTop = 0));
+    await log.getByRole("heading", { name: "Parte 6", exact: true }).waitFor({ timeout: 30_000 });
+    expect(await log.evaluate((el) => el.scrollTop)).toBe(0);
     await page.getByRole("button", { name: "Parar a resposta" }).click();
-    await conversation(page, "Tomás").getByText("Paraste esta resposta.").waitFor();
-    expect(await conversation(page, "Tomás").getAttribute("aria-busy")).toBeNull();
+    await log.getByText("Paraste esta resposta.").waitFor();
+    expect(await log.getAttribute("aria-busy")).toBeNull();
     await page.getByRole("button", { name: "Enviar" }).waitFor();
   }, 60_000);
 

@@ -1,6 +1,11 @@
 import { render } from "@testing-library/react";
+import Markdown from "react-markdown";
+import remarkGfm from "remark-gfm";
 import { describe, expect, it } from "vitest";
 import { splitBlocks } from "../src/markdown/blocks";
+import { drawCode } from "../src/markdown/drawCode";
+import { wholeFence } from "../src/markdown/fencedCode";
+import { highlightPlugins, highlightTree, loadHighlighter, subscribeHighlighter } from "../src/markdown/highlighter";
 import { MarkdownText } from "../src/markdown/MarkdownText";
 import { textCache } from "../src/markdown/textCache";
 
@@ -72,6 +77,56 @@ describe("Markdown blocks", () => {
   it("texts whose blocks refer to each other stay whole", () => {
     expect(splitBlocks("Ver [ref].\n\n[ref]: https://exemplo.pt")).toHaveLength(1);
     expect(splitBlocks("Nota[^1].\n\n[^1]: rodapé")).toHaveLength(1);
+  });
+});
+
+describe("fenced code drawn without the parser", () => {
+  const byParser = (source: string, highlighted = false) =>
+    render(
+      <Markdown remarkPlugins={[remarkGfm]} rehypePlugins={highlighted ? highlightPlugins()! : []}>
+        {source}
+      </Markdown>,
+    ).container.innerHTML;
+  const direct = (source: string, highlighted = false) =>
+    render(drawCode(wholeFence(source)!, highlighted ? highlightTree() : null)).container.innerHTML;
+
+  it.each([
+    "```ts\nconst a = 1;\n```",
+    "```\nsem língua\n```",
+    "~~~py title=x\nprint(1)\n~~~~",
+    "~~~a`b\ncom crase na língua\n~~~",
+    "````\n```\ndentro\n```\n````",
+    "```js\n  recuado\n\n\tcom tab\n   ```  ",
+    "```js\n<b>x</b> &amp; \\* [l](javascript:x)\n```",
+    "```js\nainda a crescer\n\nsem fecho",
+    "```ts",
+    "```\n```",
+  ])("%j comes out as the parser makes it", (source) => {
+    expect(wholeFence(source)).not.toBeNull();
+    expect(direct(source)).toBe(byParser(source));
+  });
+
+  it.each([
+    "  ```js\nrecuado\n```",
+    "```js\nx\n```\ntexto depois",
+    "```a`b\nx\n```",
+    "```j\\s\nx\n```",
+    "```js&amp;\nx\n```",
+    "```js\r\nx\r\n```",
+    "texto\n```js\nx\n```",
+  ])("%j is left to the parser", (source) => {
+    expect(wholeFence(source)).toBeNull();
+  });
+
+  it("highlights as the parser's highlighting step does", async () => {
+    await new Promise<void>((loaded) => {
+      const stop = subscribeHighlighter(() => (stop(), loaded()));
+      loadHighlighter();
+    });
+    for (const source of ["```ts\nexport const a: number = 1; // <b>\n```", "```nenhuma\nx = 1\n```"]) {
+      expect(direct(source, true)).toBe(byParser(source, true));
+    }
+    expect(direct("```ts\nconst a = 1;\n```", true)).toContain('class="hljs-keyword"');
   });
 });
 

@@ -2,6 +2,7 @@ import { StrictMode, Suspense } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { AuthProvider } from "../auth/useAuth";
 import { desktopHost, hardenDesktop, isMacDesktop, pageClasses, selectPage, type DesktopPage } from "../desktop/desktopBridge";
+import { warmMarkdown } from "../markdown/warmUp";
 import { ErrorBoundary } from "../ui/ErrorBoundary";
 import { PageToasts } from "../ui/PageToasts";
 import { AppRouter } from "./AppRouter";
@@ -47,5 +48,7 @@ export function bootstrap(root: HTMLElement): Root {
     </StrictMode>,
   );
   registerServiceWorker();
+  // the main window draws agent text; the small pages never do
+  if (!Page) warmMarkdown();
   return reactRoot;
 }

@@ -2,6 +2,7 @@ import { api } from "../lib/api";
 import { ApiError, isAbortError } from "../lib/apiError";
 import { on } from "../lib/bus";
 import { cache } from "../lib/cache";
+import { whenIdle } from "../lib/idle";
 import { isRecord } from "../lib/storage";
 import type { Attachment, Message } from "../lib/types";
 import {
@@ -83,19 +84,34 @@ function schedule(): void {
 const activityOfState = (state: ThreadState | undefined): string | null =>
   state?.pending ? (replyInAgentMode(state.pending) ? "working" : "thinking") : null;
 
-function update(botId: string, change: (state: ThreadState) => ThreadState): void {
+// A stream's changes are drawn once a frame; a thread that has just been read
+// (`atOnce`) is drawn without waiting for the next one.
+function update(botId: string, change: (state: ThreadState) => ThreadState, atOnce = false): void {
   const before = threads.get(botId) ?? initial;
   const after = change(before);
   if (after === before) return;
   threads.set(botId, after);
   dirty.add(botId);
-  schedule();
+  if (atOnce) flush();
+  else schedule();
   if (activityOfState(before) !== activityOfState(after)) activityListeners.forEach((l) => l());
 }
 
+// Copying a thread into the cache takes a few milliseconds: it is done once
+// the page is idle, so a thread just read is drawn first.
+const unsaved = new Set<string>();
+
+function writeUnsaved(): void {
+  for (const botId of unsaved) {
+    const state = threads.get(botId);
+    if (tenant && state?.loaded) void cache.saveThread(tenant, botId, storedOnly(state.messages));
+  }
+  unsaved.clear();
+}
+
 function save(botId: string): void {
-  const state = threads.get(botId);
-  if (tenant && state?.loaded) void cache.saveThread(tenant, botId, storedOnly(state.messages));
+  if (unsaved.size === 0) whenIdle(writeUnsaved);
+  unsaved.add(botId);
 }
 
 // A new agent message told by the live events: appended once; what the
@@ -138,7 +154,7 @@ async function refresh(botId: string): Promise<Message[] | null> {
   try {
     const fresh = await api.listMessages(botId);
     if (gen !== generation) return null;
-    update(botId, (s) => ({ ...s, messages: mergeThread(fresh, s.messages), loading: false, loaded: true, error: null }));
+    update(botId, (s) => ({ ...s, messages: mergeThread(fresh, s.messages), loading: false, loaded: true, error: null }), true);
     save(botId);
     return fresh;
   } catch (error) {
@@ -156,7 +172,7 @@ export function openThread(botId: string): void {
   if (!state.loaded && tenant) {
     void cache.loadThread(tenant, botId).then((snapshot) => {
       if (!snapshot || gen !== generation) return;
-      update(botId, (s) => (s.loaded || s.messages.length ? s : { ...s, messages: snapshot.messages }));
+      update(botId, (s) => (s.loaded || s.messages.length ? s : { ...s, messages: snapshot.messages }), true);
     });
   }
   void refresh(botId);

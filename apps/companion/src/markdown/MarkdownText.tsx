@@ -1,26 +1,8 @@
-import { memo, startTransition, useEffect, useMemo, useState, type ComponentProps, type ReactElement } from "react";
-import Markdown, { defaultUrlTransform, type Components } from "react-markdown";
-import remarkGfm from "remark-gfm";
+import { memo, startTransition, useEffect, useMemo, useState, type ReactElement } from "react";
 import { splitBlocks } from "./blocks";
+import { drawBlock } from "./drawBlock";
 import { HIGHLIGHT_LIMIT, highlightPlugins, loadHighlighter, subscribeHighlighter } from "./highlighter";
 import { textCache } from "./textCache";
-
-const remarkPlugins = [remarkGfm];
-const none: [] = [];
-
-// Links leave the page: a new browser tab, or (in the desktop) the system's
-// browser through the page's own link rule. Unsafe schemes were already
-// emptied by the address filter.
-function Link({ href, title, children }: ComponentProps<"a">) {
-  if (!href) return <span>{children}</span>;
-  return (
-    <a href={href} title={title} target="_blank" rel="noopener noreferrer">
-      {children}
-    </a>
-  );
-}
-
-const components: Components = { a: Link };
 
 interface BlockProps {
   source: string;
@@ -33,19 +15,10 @@ interface BlockProps {
 // streaming, or a conversation opened again, is not parsed a second time.
 const drawn = textCache<ReactElement>(400_000);
 
-const draw = (source: string, highlight: boolean): ReactElement =>
-  Markdown({
-    children: source,
-    remarkPlugins,
-    rehypePlugins: highlight ? (highlightPlugins() ?? none) : none,
-    components,
-    urlTransform: defaultUrlTransform,
-  });
-
 // One block, drawn again only when its own text changes.
 const Block = memo(function Block({ source, highlight, settled }: BlockProps) {
   const key = (highlight ? "h" : "p") + source;
-  const element = useMemo(() => drawn.get(key) ?? draw(source, highlight), [key, source, highlight]);
+  const element = useMemo(() => drawn.get(key) ?? drawBlock(source, highlight), [key, source, highlight]);
   useEffect(() => {
     if (settled) drawn.set(key, element);
   }, [settled, key, element]);

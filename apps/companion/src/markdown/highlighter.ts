@@ -1,3 +1,4 @@
+import type { Root } from "hast";
 import type { Options } from "react-markdown";
 
 type PluggableList = NonNullable<Options["rehypePlugins"]>;
@@ -7,6 +8,7 @@ type PluggableList = NonNullable<Options["rehypePlugins"]>;
 export const HIGHLIGHT_LIMIT = 100_000;
 
 let plugins: PluggableList | null = null;
+let highlight: ((tree: Root) => void) | null = null;
 let loading: Promise<void> | null = null;
 const listeners = new Set<() => void>();
 
@@ -16,6 +18,7 @@ export function loadHighlighter(): void {
     async ({ registerLanguages, rehypeCodeHighlight }) => {
       await registerLanguages();
       plugins = [rehypeCodeHighlight];
+      highlight = rehypeCodeHighlight();
       listeners.forEach((l) => l());
     },
     () => {
@@ -25,6 +28,8 @@ export function loadHighlighter(): void {
 }
 
 export const highlightPlugins = (): PluggableList | null => plugins;
+// the same step, for a tree built without the parser
+export const highlightTree = (): ((tree: Root) => void) | null => highlight;
 
 export function subscribeHighlighter(listener: () => void): () => void {
   listeners.add(listener);

@@ -1,19 +1,47 @@
-import { useCallback, useLayoutEffect, useRef } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef } from "react";
 import { nearEnd } from "./scrollWindow";
 
 // Keeps a log scrolled to its end while the user has not scrolled away from it.
-// Runs after every render of its owner, which re-renders when the log changes.
+// The log is pinned when its content or its own box changes size, after the
+// browser has laid it out: reading its height in a render's effect would lay
+// the page out a second time in every frame of a streaming reply.
 export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
   const box = useRef<T>(null);
   const following = useRef(true);
+  const observer = useRef<ResizeObserver | null>(null);
+
+  const pin = useCallback(() => {
+    const el = box.current;
+    if (el && following.current) el.scrollTop = el.scrollHeight;
+  }, []);
 
   useLayoutEffect(() => {
     following.current = true;
-  }, [reset]);
+    pin();
+  }, [reset, pin]);
 
+  useEffect(() => {
+    const el = box.current;
+    if (!el || typeof ResizeObserver === "undefined") return;
+    const resized = new ResizeObserver(pin);
+    resized.observe(el);
+    for (const child of el.children) resized.observe(child);
+    observer.current = resized;
+    return () => {
+      resized.disconnect();
+      observer.current = null;
+    };
+  }, [pin]);
+
+  // What the log holds may be replaced by its owner: watch its present children.
   useLayoutEffect(() => {
     const el = box.current;
-    if (el && following.current) el.scrollTop = el.scrollHeight;
+    if (!el) return;
+    if (!observer.current) {
+      if (typeof ResizeObserver === "undefined") pin();
+      return;
+    }
+    for (const child of el.children) observer.current.observe(child);
   });
 
   const onScroll = useCallback(() => {
