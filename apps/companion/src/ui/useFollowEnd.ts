@@ -4,18 +4,30 @@ import { nearEnd } from "./scrollWindow";
 // Keeps a log scrolled to its end while the user has not scrolled away from it.
 // The log is pinned when its content or its own box changes size, after the
 // browser has laid it out: reading its height in a render's effect would lay
-// the page out a second time in every frame of a streaming reply.
+// the page out a second time in every frame of a streaming reply. A scroll is
+// measured the same way, after the frame or at the next pin, whichever comes
+// first: measured in the scroll event, each pin of a stream would cost the
+// page's styles worked out once more.
 export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
   const box = useRef<T>(null);
   const following = useRef(true);
   const observer = useRef<ResizeObserver | null>(null);
+  const scrolled = useRef(false);
 
-  const pin = useCallback(() => {
+  const measure = useCallback(() => {
     const el = box.current;
-    if (el && following.current) el.scrollTop = el.scrollHeight;
+    if (el && scrolled.current) following.current = nearEnd(el);
+    scrolled.current = false;
   }, []);
 
+  const pin = useCallback(() => {
+    measure();
+    const el = box.current;
+    if (el && following.current) el.scrollTop = el.scrollHeight;
+  }, [measure]);
+
   useLayoutEffect(() => {
+    scrolled.current = false;
     following.current = true;
     pin();
   }, [reset, pin]);
@@ -45,9 +57,10 @@ export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
   });
 
   const onScroll = useCallback(() => {
-    const el = box.current;
-    if (el) following.current = nearEnd(el);
-  }, []);
+    if (scrolled.current) return;
+    scrolled.current = true;
+    requestAnimationFrame(() => setTimeout(measure, 0));
+  }, [measure]);
 
   return { box, onScroll };
 }

@@ -51,7 +51,8 @@ export function useMessageWindow(
 
   const onScroll = useCallback(() => {
     const el = box.current;
-    if (filled && el && wantsOlder(el.scrollTop, hidden)) showMore();
+    // nothing hidden: the position is not even read
+    if (filled && hidden > 0 && el && wantsOlder(el.scrollTop, hidden)) showMore();
   }, [filled, hidden, showMore, box]);
 
   return { start, hidden, showMore, onScroll };
