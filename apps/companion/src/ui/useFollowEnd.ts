@@ -13,24 +13,38 @@ export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
   const following = useRef(true);
   const observer = useRef<ResizeObserver | null>(null);
   const scrolled = useRef(false);
+  // where the last pin left the log: a scroll that ends there is the pin's own,
+  // measured only after the content has grown again it would read as the user's
+  const pinned = useRef<number | null>(null);
+
+  // While the end is followed the browser must not keep content in view by
+  // scrolling itself (as it does when the top of a sliding window goes): that
+  // scroll would read as the user's.
+  const follow = useCallback((on: boolean) => {
+    following.current = on;
+    const el = box.current;
+    if (el) el.style.overflowAnchor = on ? "none" : "";
+  }, []);
 
   const measure = useCallback(() => {
     const el = box.current;
-    if (el && scrolled.current) following.current = nearEnd(el);
+    if (el && scrolled.current && el.scrollTop !== pinned.current) follow(nearEnd(el));
     scrolled.current = false;
-  }, []);
+  }, [follow]);
 
   const pin = useCallback(() => {
     measure();
     const el = box.current;
-    if (el && following.current) el.scrollTop = el.scrollHeight;
+    if (!el || !following.current) return;
+    el.scrollTop = el.scrollHeight;
+    pinned.current = el.scrollTop;
   }, [measure]);
 
   useLayoutEffect(() => {
     scrolled.current = false;
-    following.current = true;
+    follow(true);
     pin();
-  }, [reset, pin]);
+  }, [reset, pin, follow]);
 
   useEffect(() => {
     const el = box.current;
