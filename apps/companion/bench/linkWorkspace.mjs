@@ -88,7 +88,7 @@ const agent = `(() => {
       tick();
     });
   window.__long = [];
-  new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push(e.duration); }).observe({ type: "longtask", buffered: true });
+  new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push({ at: e.startTime, ms: e.duration }); }).observe({ type: "longtask", buffered: true });
 })();`;
 
 // 600 remembered items of every kind, as the cache keeps them.
@@ -239,8 +239,13 @@ for (let r = 0; r < Math.min(runs, 3); r++) {
   const { context, page } = await freshPage();
   await page.getByRole("button", { name: /Sessão viva/ }).click();
   await page.getByText("Sessão nova em loja. Diz ao agente o que precisas.").waitFor();
+  // Handed over before the clock starts: taking in 5,000 updates as one
+  // argument is a long task of the benchmark's own, not of the page.
+  await page.evaluate((updates) => {
+    window.__updates = updates;
+  }, liveUpdates());
   await page.waitForTimeout(300);
-  const figures = await page.evaluate(async (updates) => {
+  const figures = await page.evaluate(async () => {
     const frames = [];
     let stop = false;
     const tick = (t) => {
@@ -248,16 +253,17 @@ for (let r = 0; r < Math.min(runs, 3); r++) {
       if (!stop) requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
-    window.__long.length = 0;
     const start = performance.now();
     // five updates every 5 ms: a fast agent, about a thousand a second
-    await window.__stream(updates, 5, 5);
+    await window.__stream(window.__updates, 5, 5);
     await new Promise((done) => setTimeout(done, 300));
     stop = true;
     const gaps = frames.slice(1).map((t, i) => t - frames[i]);
     const groups = document.querySelector("[role=log]").querySelectorAll(".tool-steps").length;
-    return { gaps, long: [...window.__long], ms: performance.now() - start, groups };
-  }, liveUpdates());
+    // every task still running when the stream starts counts, the handover's done before
+    const long = window.__long.filter((task) => task.at + task.ms > start).map((task) => task.ms);
+    return { gaps, long, ms: performance.now() - start, groups };
+  });
   streams.push(figures);
   await context.close();
 }

@@ -151,6 +151,12 @@ describe("the workspace of a machine connected by kalvo link", () => {
     await instruct(page, "historia 129");
     await page.getByRole("log").getByText("Passo 128 feito.").waitFor({ timeout: 30_000 });
     await page.getByRole("button", { name: "Enviar instrução" }).waitFor();
+    // streamed, the window slid along at 60 groups and kept to the end
+    const live = page.getByRole("log");
+    expect(await live.getByRole("button", { name: /Mostrar mensagens anteriores/ }).textContent()).toBe(
+      "Mostrar mensagens anteriores (70)",
+    );
+    expect(await live.evaluate((el) => el.scrollHeight - el.scrollTop - el.clientHeight)).toBeLessThanOrEqual(80);
 
     await page.reload();
     await page

@@ -8,6 +8,7 @@ import type { LinkTransport } from "../src/link/linkConnection";
 import type { Device } from "../src/link/linkDevice";
 import { linkSessionCache } from "../src/link/sessionCache";
 import { LinkWorkspace } from "../src/link/workspace/LinkWorkspace";
+import { warmMarkdown } from "../src/markdown/warmUp";
 
 const query = new URLSearchParams(location.search);
 const id = query.get("device") ?? "";
@@ -47,3 +48,5 @@ if (id)
       </main>
     </div>,
   );
+// as the app's start does for the main window, where this page is shown
+warmMarkdown();

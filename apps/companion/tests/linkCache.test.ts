@@ -1,6 +1,6 @@
 import { IDBFactory } from "fake-indexeddb";
 import { describe, expect, it } from "vitest";
-import { LinkSessionCache, cacheKey } from "../src/link/sessionCache";
+import { DB_NAME, LinkSessionCache, cacheKey } from "../src/link/sessionCache";
 import { newView, type LinkItem, type LinkSessionView } from "../src/link/transcript";
 
 const items = (n: number): LinkItem[] =>
@@ -51,6 +51,21 @@ describe("LinkSessionCache", () => {
     const cache = fresh(() => 0.1);
     for (let i = 0; i < 42; i++) await cache.put(`m:s${i}`, view(`s${i}`));
     expect(await cache.get("m:s0")).not.toBeNull();
+  });
+
+  it("the connection it keeps gives way to another page's upgrade", async () => {
+    const idb = new IDBFactory();
+    const cache = new LinkSessionCache({ idb: () => idb, random: () => 1 });
+    await cache.put("m:s", view("s"));
+    const upgraded = await new Promise<string>((resolve) => {
+      const req = idb.open(DB_NAME, 2);
+      req.onsuccess = () => {
+        req.result.close();
+        resolve("opened");
+      };
+      req.onblocked = () => resolve("blocked");
+    });
+    expect(upgraded).toBe("opened");
   });
 
   it.each([

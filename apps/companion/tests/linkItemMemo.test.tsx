@@ -2,16 +2,20 @@ import { render } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { groupTranscript } from "../src/link/items/groupTranscript";
 import { TranscriptGroupView } from "../src/link/items/TranscriptGroupView";
-import type { LinkItem } from "../src/link/transcript";
+import { newView, type LinkItem } from "../src/link/transcript";
+import { SessionTranscript } from "../src/link/workspace/SessionTranscript";
 import { toolItem } from "./linkItemFixture";
 
 // What each group draws, counted per item id.
 const draws = vi.hoisted(() => new Map<string, number>());
 const count = (id: string) => draws.set(id, (draws.get(id) ?? 0) + 1);
+// whether each agent text was last drawn as still growing
+const lives = vi.hoisted(() => new Map<string, boolean>());
 
 vi.mock("../src/markdown/MarkdownText", () => ({
-  MarkdownText: ({ text }: { text: string }) => {
+  MarkdownText: ({ text, live }: { text: string; live?: boolean }) => {
     count(text.split(":")[0]!);
+    lives.set(text.split(":")[0]!, live === true);
     return <p>{text}</p>;
   },
 }));
@@ -25,13 +29,16 @@ vi.mock("../src/link/items/ToolGroup", () => ({
 const Transcript = ({ items }: { items: LinkItem[] }) => (
   <>
     {groupTranscript(items).map((g) => (
-      <TranscriptGroupView key={g.key} group={g} />
+      <TranscriptGroupView key={g.key} group={g} live={false} />
     ))}
   </>
 );
 
 describe("a streaming transcript", () => {
-  beforeEach(() => draws.clear());
+  beforeEach(() => {
+    draws.clear();
+    lives.clear();
+  });
 
   it("draws again only the groups whose items changed", () => {
     const items: LinkItem[] = [
@@ -54,5 +61,29 @@ describe("a streaming transcript", () => {
     expect(Object.fromEntries(draws)).toEqual({ a1: 1, t2: 2, a4: 2 });
     rerender(<Transcript items={[...updated.slice(0, 3), toolItem("t5"), updated[3]!]} />);
     expect(Object.fromEntries(draws)).toEqual({ a1: 1, t2: 3, a4: 2 });
+  });
+
+  // A reply drawn as settled while it grows would have every one of its
+  // versions kept among the page's parsed blocks, pushing out the others.
+  it("draws the last agent text of a running turn as growing, and as settled once the turn ends", () => {
+    const items: LinkItem[] = [
+      { kind: "agent", id: "a1", text: "a1: antes" },
+      { kind: "user", id: "u2", text: "mais" },
+      { kind: "agent", id: "a3", text: "a3: a escrever" },
+    ];
+    const props = {
+      machineId: "m",
+      name: "M",
+      online: true,
+      hasSessions: true,
+      opening: false,
+      fromCache: false,
+      waiting: false,
+    };
+    const active = { ...newView("s1", "/w", "S"), items };
+    const { rerender } = render(<SessionTranscript {...props} active={{ ...active, running: true }} />);
+    expect(Object.fromEntries(lives)).toEqual({ a1: false, a3: true });
+    rerender(<SessionTranscript {...props} active={{ ...active, running: false }} />);
+    expect(Object.fromEntries(lives)).toEqual({ a1: false, a3: false });
   });
 });

@@ -11,7 +11,7 @@ const drawn = (items: LinkItem[]) =>
   render(
     <>
       {groupTranscript(items).map((g) => (
-        <TranscriptGroupView key={g.key} group={g} />
+        <TranscriptGroupView key={g.key} group={g} live={false} />
       ))}
     </>,
   );

@@ -1,5 +1,7 @@
+import { renderHook, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { FIRST_WINDOW, firstPaint } from "../src/conversation/firstPaint";
+import { useMessageWindow } from "../src/ui/useMessageWindow";
 
 const of = (...lengths: number[]) => lengths.map((n) => ({ content: "x".repeat(n) }));
 
@@ -12,5 +14,22 @@ describe("firstPaint", () => {
     ["fewer messages than the window", of(10, 10), 2],
   ])("%s", (_, messages, count) => {
     expect(firstPaint(messages)).toBe(count);
+  });
+});
+
+describe("useMessageWindow", () => {
+  it("draws the first window a step at a time, from the end, never drawing less than before", async () => {
+    const box = { current: null };
+    const starts: number[] = [];
+    const { result } = renderHook(() => {
+      const window = useMessageWindow(200, box, { first: 60, step: 60 }, 12);
+      starts.push(window.start);
+      return window;
+    });
+    await waitFor(() => expect(result.current.start).toBe(140));
+    expect(starts[0]).toBe(188);
+    expect(starts.every((start, i) => i === 0 || start <= starts[i - 1]!)).toBe(true);
+    expect(new Set(starts).size).toBeGreaterThan(2);
+    expect(result.current.hidden).toBe(140);
   });
 });

@@ -33,6 +33,7 @@ const pageIdb = () => (typeof indexedDB === "undefined" ? undefined : indexedDB)
 export class LinkSessionCache {
   private readonly random: () => number;
   private readonly idb: () => IDBFactory | undefined;
+  private db: Promise<IDBDatabase | null> | null = null;
 
   constructor(options: Options = {}) {
     this.random = options.random ?? Math.random;
@@ -74,29 +75,44 @@ export class LinkSessionCache {
     }
   }
 
-  // Opens the database, runs one request in its own transaction and settles
-  // with its result; any failure on the way gives null.
+  // Runs one request in its own transaction on the page's connection and
+  // settles with its result; any failure on the way gives null.
   private async run<T>(mode: IDBTransactionMode, make: (store: IDBObjectStore) => IDBRequest): Promise<T | null> {
-    const db = await this.open();
+    const db = await this.connection();
     if (!db) return null;
-    try {
-      return await new Promise<T | null>((resolve) => {
-        let req: IDBRequest;
-        try {
-          req = make(db.transaction(STORE, mode).objectStore(STORE));
-        } catch {
-          resolve(null);
-          return;
-        }
-        req.onsuccess = () => resolve(req.result as T);
-        req.onerror = (event) => {
-          event.preventDefault();
-          resolve(null);
-        };
-      });
-    } finally {
-      db.close();
-    }
+    return new Promise<T | null>((resolve) => {
+      let req: IDBRequest;
+      try {
+        req = make(db.transaction(STORE, mode).objectStore(STORE));
+      } catch {
+        // a connection the browser closed under us: the next request opens a new one
+        this.forget(db);
+        resolve(null);
+        return;
+      }
+      req.onsuccess = () => resolve(req.result as T);
+      req.onerror = (event) => {
+        event.preventDefault();
+        resolve(null);
+      };
+    });
+  }
+
+  // One connection kept for the page: opening the database costs more than
+  // reading a transcript, and a session is opened with a click.
+  private connection(): Promise<IDBDatabase | null> {
+    this.db ??= this.open().then((db) => {
+      if (!db) this.db = null;
+      return db;
+    });
+    return this.db;
+  }
+
+  private forget(db: IDBDatabase): void {
+    db.close();
+    void this.db?.then((kept) => {
+      if (kept === db) this.db = null;
+    });
   }
 
   private open(): Promise<IDBDatabase | null> {
@@ -114,8 +130,13 @@ export class LinkSessionCache {
       };
       let blocked = false;
       req.onsuccess = () => {
-        if (blocked) req.result.close();
-        else resolve(req.result);
+        const db = req.result;
+        if (blocked) return db.close();
+        // another page that upgrades the database, or the browser closing it,
+        // ends this connection; the next request opens a new one
+        db.onversionchange = () => this.forget(db);
+        db.onclose = () => this.forget(db);
+        resolve(db);
       };
       req.onerror = () => resolve(null);
       req.onblocked = () => {

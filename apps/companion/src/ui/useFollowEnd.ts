@@ -6,36 +6,45 @@ import { nearEnd } from "./scrollWindow";
 // browser has laid it out: reading its height in a render's effect would lay
 // the page out a second time in every frame of a streaming reply. A scroll is
 // measured the same way, after the frame or at the next pin, whichever comes
-// first (by then the log may have grown: only a scroll that moved it from
-// where the pin left it is the user's). Measured in the scroll event, each pin
-// of a stream would cost the page's styles worked out once more.
+// first: measured in the scroll event, each pin of a stream would cost the
+// page's styles worked out once more.
 export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
   const box = useRef<T>(null);
   const following = useRef(true);
   const observer = useRef<ResizeObserver | null>(null);
   const scrolled = useRef(false);
-  // where the last pin left the log: a scroll that ends there was the pin's own
-  const pinnedAt = useRef<number | null>(null);
+  // where the last pin left the log: a scroll that ends there is the pin's own,
+  // measured only after the content has grown again it would read as the user's
+  const pinned = useRef<number | null>(null);
+
+  // While the end is followed the browser must not keep content in view by
+  // scrolling itself (as it does when the top of a sliding window goes): that
+  // scroll would read as the user's.
+  const follow = useCallback((on: boolean) => {
+    following.current = on;
+    const el = box.current;
+    if (el) el.style.overflowAnchor = on ? "none" : "";
+  }, []);
 
   const measure = useCallback(() => {
     const el = box.current;
-    if (el && scrolled.current) following.current = el.scrollTop === pinnedAt.current || nearEnd(el);
+    if (el && scrolled.current && el.scrollTop !== pinned.current) follow(nearEnd(el));
     scrolled.current = false;
-  }, []);
+  }, [follow]);
 
   const pin = useCallback(() => {
     measure();
     const el = box.current;
     if (!el || !following.current) return;
     el.scrollTop = el.scrollHeight;
-    pinnedAt.current = el.scrollTop;
+    pinned.current = el.scrollTop;
   }, [measure]);
 
   useLayoutEffect(() => {
     scrolled.current = false;
-    following.current = true;
+    follow(true);
     pin();
-  }, [reset, pin]);
+  }, [reset, pin, follow]);
 
   useEffect(() => {
     const el = box.current;

@@ -8,9 +8,9 @@ export interface WindowSize {
 
 // A long log opens on its last entries; older ones are drawn when asked for
 // or scrolled up to, keeping in place what the user sees. With `initial`
-// below the first window, the first window is drawn in two steps: `initial`
-// entries (what fills the screen), then, in a render that yields to the
-// browser, the rest of it above.
+// below the first window, the first window is drawn `initial` entries at a
+// time: what fills the screen first, then the rest above it in renders that
+// yield to the browser, so no step is one long task.
 export function useMessageWindow(
   total: number,
   box: RefObject<HTMLElement | null>,
@@ -19,18 +19,21 @@ export function useMessageWindow(
 ) {
   const [shown, setShown] = useState(first);
   const [filled, setFilled] = useState(initial >= first);
+  // entries of the first window drawn by its steps so far; only grows
+  const [stepped, setStepped] = useState(0);
   const heightBefore = useRef<number | null>(null);
-  // the window's own count, for the button, also while its first step is drawn
+  const drawing = filled ? shown : Math.min(first, Math.max(initial, stepped));
+  // the window's own count, for the button, also while its first steps are drawn
   const hidden = hiddenCount(total, shown);
-  const start = hiddenCount(total, filled ? shown : initial);
+  const start = hiddenCount(total, drawing);
 
-  // A log that starts with no more than the first step has nothing to fill in
-  // later; left to a transition, a stream's updates would keep putting it off.
+  // A log that holds no more than is drawn has nothing to fill in later; left
+  // to a transition, a stream's updates would keep putting it off.
   useEffect(() => {
     if (filled || total === 0) return;
-    if (total <= initial) setFilled(true);
-    else startTransition(() => setFilled(true));
-  }, [filled, total, initial]);
+    if (total <= drawing || drawing >= first) setFilled(true);
+    else startTransition(() => setStepped(drawing + Math.max(1, initial)));
+  }, [filled, total, drawing, first, initial]);
 
   const showMore = useCallback(() => {
     if (hidden === 0) return;

@@ -6,7 +6,13 @@ import { planCardItems } from "./planItems";
 import { ThoughtDisclosure } from "./ThoughtDisclosure";
 import { ToolGroup } from "./ToolGroup";
 
-function GroupView({ group }: { group: TranscriptGroup }) {
+interface Props {
+  group: TranscriptGroup;
+  // the last group of a running turn, still growing
+  live: boolean;
+}
+
+function GroupView({ group, live }: Props) {
   if (group.kind === "tools") return <ToolGroup items={group.items} />;
   const item = group.item;
   switch (item.kind) {
@@ -20,7 +26,7 @@ function GroupView({ group }: { group: TranscriptGroup }) {
         </div>
       );
     case "agent":
-      return <MarkdownText text={item.text} />;
+      return <MarkdownText text={item.text} live={live} />;
     case "thought":
       return <ThoughtDisclosure text={item.text} />;
     // A line of the transcript, not an alert: reopening a session must not
@@ -34,7 +40,8 @@ function GroupView({ group }: { group: TranscriptGroup }) {
 
 // The reducer keeps the objects of unchanged items while grouping makes new
 // group objects every time, so groups are compared by their items.
-function sameItems({ group: a }: { group: TranscriptGroup }, { group: b }: { group: TranscriptGroup }): boolean {
+function sameItems({ group: a, live }: Props, { group: b, live: still }: Props): boolean {
+  if (live !== still) return false;
   if (a.kind === "single") return b.kind === "single" && a.item === b.item;
   if (b.kind === "single") return false;
   return a.items.length === b.items.length && a.items.every((item, i) => item === b.items[i]);

@@ -84,8 +84,8 @@ function OpenTranscript({ name, active, opening, fromCache, waiting }: Props & {
             <p className="zel-caption text-center">Sessão nova em {folderName(active.cwd)}. Diz ao agente o que precisas.</p>
           )}
           <ShowOlder hidden={older.hidden} onShow={older.showMore} />
-          {shown.map((group) => (
-            <TranscriptGroupView key={group.key} group={group} />
+          {shown.map((group, i) => (
+            <TranscriptGroupView key={group.key} group={group} live={active.running && i === shown.length - 1} />
           ))}
           {opening && fromCache && <Activity state="weaving" text="A sincronizar com a máquina…" />}
           {active.running && (

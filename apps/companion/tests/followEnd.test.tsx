@@ -1,0 +1,56 @@
+import { act, render } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { useFollowEnd } from "../src/ui/useFollowEnd";
+
+// A log of 500 px whose content the test grows; the browser's size reports are
+// handed over by hand.
+let report: () => void = () => undefined;
+class FakeResizeObserver {
+  constructor(callback: () => void) {
+    report = callback;
+  }
+  observe() {}
+  disconnect() {}
+}
+
+function Log() {
+  const { box, onScroll } = useFollowEnd<HTMLDivElement>("s1");
+  return (
+    <div ref={box} onScroll={onScroll} data-testid="log">
+      <div />
+    </div>
+  );
+}
+
+function mount() {
+  const { getByTestId } = render(<Log />);
+  const el = getByTestId("log");
+  const size = { content: 1000, top: 0 };
+  Object.defineProperty(el, "clientHeight", { get: () => 500 });
+  Object.defineProperty(el, "scrollHeight", { get: () => size.content });
+  Object.defineProperty(el, "scrollTop", {
+    get: () => size.top,
+    set: (v: number) => (size.top = Math.max(0, Math.min(v, size.content - 500))),
+  });
+  return { el, size };
+}
+
+describe("useFollowEnd", () => {
+  beforeEach(() => vi.stubGlobal("ResizeObserver", FakeResizeObserver));
+  afterEach(() => vi.unstubAllGlobals());
+
+  it.each([
+    // the scroll its own pin causes is measured only once the content has grown
+    ["its own scroll to the end", 500, 900],
+    ["the user's scroll away from the end", 100, 100],
+  ])("after %s, content that grows leaves the log at %s → %s", (_, scrolledTo, after) => {
+    const { el, size } = mount();
+    act(() => report());
+    expect(size.top).toBe(500);
+    size.top = scrolledTo;
+    act(() => void el.dispatchEvent(new Event("scroll")));
+    size.content = 1400;
+    act(() => report());
+    expect(size.top).toBe(after);
+  });
+});
