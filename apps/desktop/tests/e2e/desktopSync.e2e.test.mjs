@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { startApp } from './app.mjs';
+import { pageOf } from './page.mjs';
 import { geometry, requestClose, startDesktop, waitFor, windowOfWidth } from './desktop.mjs';
 import { signInMain, startStandIn } from './service.mjs';
 import { sniItem } from './tray.mjs';
@@ -150,6 +151,21 @@ describe('the desktop sync of the main window', () => {
     await waitFor('the conversation with Tomás', () =>
       app.session.execute(`return !!document.querySelector('section[aria-label="Conversa com Tomás"]')?.textContent.includes('O MB WAY falha na confirmação')`),
     );
+  });
+
+  test('a long reply is followed to its end as it streams, and stays where the user scrolls to', async () => {
+    const page = pageOf(app.session);
+    const log = 'document.querySelector(\'[role=log][aria-label="Mensagens com Tomás"]\')';
+    await service.control('long-next-run', { deltas: 1500 });
+    await page.type('textbox', 'Mensagem para Tomás', 'Escreve o relatório todo');
+    await page.click('button', 'Enviar');
+    await waitFor('a reply taller than three screens', () => app.session.execute(`const el = ${log}; return el.scrollHeight > 3 * el.clientHeight;`));
+    await waitFor('the end followed', () => app.session.execute(`const el = ${log}; return el.scrollHeight - el.scrollTop - el.clientHeight <= 80;`));
+    await app.session.execute(`${log}.scrollTop = 0;`);
+    const height = await app.session.execute(`return ${log}.scrollHeight;`);
+    await waitFor('the reply to grow', async () => (await app.session.execute(`return ${log}.scrollHeight;`)) > height + 400);
+    assert.equal(await app.session.execute(`return ${log}.scrollTop;`), 0);
+    await page.click('button', 'Parar a resposta');
   });
 
   test('the tray action "settings" opens the settings, whose desktop section shows the facts of this machine', async () => {
