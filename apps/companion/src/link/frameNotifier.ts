@@ -28,13 +28,36 @@ export const pageFrame: FrameScheduler = (run) => {
 
 export class FrameNotifier {
   private pending = false;
+  private held: Promise<unknown> | null = null;
+  private asked = false;
 
   constructor(
     private readonly call: () => void,
     private readonly schedule: FrameScheduler = pageFrame,
   ) {}
 
+  // Calls asked for from now on wait until `until` settles, `ms` at most, so
+  // what it brings is drawn in the same frame as what came before it.
+  hold(until: Promise<unknown>, ms: number): void {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const held: Promise<unknown> = Promise.race([
+      until.catch(() => undefined),
+      new Promise((done) => (timer = setTimeout(done, ms))),
+    ]).finally(() => {
+      clearTimeout(timer);
+      if (this.held !== held) return;
+      this.held = null;
+      if (this.asked) this.request();
+    });
+    this.held = held;
+  }
+
   request(): void {
+    if (this.held) {
+      this.asked = true;
+      return;
+    }
+    this.asked = false;
     if (this.pending) return;
     this.pending = true;
     this.schedule(() => {

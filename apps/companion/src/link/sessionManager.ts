@@ -65,6 +65,8 @@ export interface ManagerOptions {
 
 export const MEMORY_VIEWS = 6;
 export const SAVE_DELAY = 1500;
+// how long a click on a session waits for its cached transcript before it shows the session opening
+export const CACHE_WAIT = 50;
 export const SESSION_TIMEOUT = 120_000;
 export const UNSUPPORTED_REQUEST = "pedido não suportado por esta app";
 // Remembered ids beyond these counts are dropped oldest first, so an agent
@@ -276,13 +278,15 @@ export class LinkSessionManager {
     if (remembered) {
       this.setActive({ ...remembered, running }, { opening: true, fromCache: true, error: null });
     } else {
-      this.setActive(view, { opening: true, fromCache: false, error: null });
-      void this.cache.get(cacheKey(this.machineId, id)).then((record) => {
+      const read = this.cache.get(cacheKey(this.machineId, id)).then((record) => {
         const now = this.isOpen(id);
         if (!record || !now || !this.current.opening || now.items.length > 0) return;
         const { items, title, cwd, models, modelId, modes, modeId, commands } = record;
         this.setActive({ ...now, items, title, cwd, models, modelId, modes, modeId, commands }, { fromCache: true });
       });
+      // a remembered transcript is drawn at once, not after a frame of "opening"
+      this.notifier.hold(read, CACHE_WAIT);
+      this.setActive(view, { opening: true, fromCache: false, error: null });
     }
 
     try {
