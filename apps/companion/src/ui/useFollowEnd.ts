@@ -5,16 +5,13 @@ import { nearEnd } from "./scrollWindow";
 // The log is pinned when its content or its own box changes size, after the
 // browser has laid it out: reading its height in a render's effect would lay
 // the page out a second time in every frame of a streaming reply. A scroll is
-// measured the same way, after the frame or at the next pin, whichever comes
-// first: measured in the scroll event, each pin of a stream would cost the
-// page's styles worked out once more.
+// measured as it comes, before the log can grow again: measured later, the
+// scroll of the log's own pin would read as the user's.
 export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
   const box = useRef<T>(null);
   const following = useRef(true);
   const observer = useRef<ResizeObserver | null>(null);
-  const scrolled = useRef(false);
-  // where the last pin left the log: a scroll that ends there is the pin's own,
-  // measured only after the content has grown again it would read as the user's
+  // where the last pin left the log: a scroll that ends there is the pin's own
   const pinned = useRef<number | null>(null);
 
   // While the end is followed the browser must not keep content in view by
@@ -26,22 +23,14 @@ export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
     if (el) el.style.overflowAnchor = on ? "none" : "";
   }, []);
 
-  const measure = useCallback(() => {
-    const el = box.current;
-    if (el && scrolled.current && el.scrollTop !== pinned.current) follow(nearEnd(el));
-    scrolled.current = false;
-  }, [follow]);
-
   const pin = useCallback(() => {
-    measure();
     const el = box.current;
     if (!el || !following.current) return;
     el.scrollTop = el.scrollHeight;
     pinned.current = el.scrollTop;
-  }, [measure]);
+  }, []);
 
   useLayoutEffect(() => {
-    scrolled.current = false;
     follow(true);
     pin();
   }, [reset, pin, follow]);
@@ -71,10 +60,9 @@ export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
   });
 
   const onScroll = useCallback(() => {
-    if (scrolled.current) return;
-    scrolled.current = true;
-    requestAnimationFrame(() => setTimeout(measure, 0));
-  }, [measure]);
+    const el = box.current;
+    if (el && el.scrollTop !== pinned.current) follow(nearEnd(el));
+  }, [follow]);
 
   return { box, onScroll };
 }
