@@ -118,6 +118,25 @@ export async function startDesktop({ name = 'run', screen = '1920x1080', openbox
     KALVO_BIN: standInEngine,
   };
   const children = [];
+  try {
+    return await startIn(base, env, dirs, children, { screen, openbox, tray, notifications });
+  } catch (error) {
+    // A desktop that did not come up is taken down whole: left running, its
+    // processes would keep the test file from ever ending.
+    await stopAll(children);
+    const died = children.filter((c) => c.exitCode !== null && c.output).map((c) => `${c.spawnfile} (exit ${c.exitCode}): ${c.output.trim()}`);
+    throw new Error([error.message, ...died].join('\n'));
+  }
+}
+
+async function stopAll(children) {
+  for (const child of [...children].reverse()) {
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+  }
+  await Promise.all(children.map((child) => child.exited ?? Promise.resolve()));
+}
+
+async function startIn(base, env, dirs, children, { screen, openbox, tray, notifications }) {
   const holder = await privateTmp(dirs.tmp);
   // Inside the namespace, the app's /tmp is this run's folder; without it, the real /tmp.
   const tmp = holder ? dirs.tmp : '/tmp';
@@ -135,8 +154,21 @@ export async function startDesktop({ name = 'run', screen = '1920x1080', openbox
   if (openbox) {
     const rc = path.join(dirs.config, 'openbox-rc.xml');
     fs.copyFileSync(openbox === 'stock' ? '/etc/xdg/openbox/rc.xml' : path.join(here, 'openbox-rc.xml'), rc);
-    children.push(startProcess('openbox', ['--config-file', rc], { env }));
-    await waitFor('openbox', async () => (await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env })).stdout.includes('window id'));
+    const startWm = () => {
+      const wm = startProcess('openbox', ['--config-file', rc], { env });
+      children.push(wm);
+      return wm;
+    };
+    // A window manager that quit before it took the screen is started once more.
+    let wm = startWm();
+    let again = true;
+    await waitFor('openbox', async () => {
+      if (wm.exitCode !== null && again) {
+        again = false;
+        wm = startWm();
+      }
+      return (await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env })).stdout.includes('window id');
+    });
   }
   children.push(startProcess('xcompmgr', [], { env }));
   const hasBusName = async (busName) =>
@@ -181,10 +213,7 @@ export async function startDesktop({ name = 'run', screen = '1920x1080', openbox
       return stdout.trim();
     },
     async stop() {
-      for (const child of children.reverse()) {
-        if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
-      }
-      await Promise.all(children.map((child) => child.exited ?? Promise.resolve()));
+      await stopAll(children);
       // WebKit's helper processes end after the app and may still be writing its cache: a
       // folder left in /var/tmp then is no failure of the test.
       try {
