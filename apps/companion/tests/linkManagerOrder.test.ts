@@ -1,6 +1,6 @@
 // What the manager promises about time and order, on a fake channel.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { pageFrame } from "../src/link/frameNotifier";
+import { pageFrame } from "../src/lib/frame";
 import { openManager } from "./linkFakes";
 
 beforeEach(() => vi.useFakeTimers());

@@ -2,6 +2,7 @@ import { api } from "../lib/api";
 import { ApiError, isAbortError } from "../lib/apiError";
 import { on } from "../lib/bus";
 import { cache } from "../lib/cache";
+import { pageFrame } from "../lib/frame";
 import { whenIdle } from "../lib/idle";
 import { isRecord } from "../lib/storage";
 import type { Attachment, Message } from "../lib/types";
@@ -76,9 +77,7 @@ function flush(): void {
 function schedule(): void {
   if (flushScheduled) return;
   flushScheduled = true;
-  const visible = typeof document === "undefined" || document.visibilityState === "visible";
-  if (visible && typeof requestAnimationFrame === "function") requestAnimationFrame(flush);
-  else setTimeout(flush, 16);
+  pageFrame(flush);
 }
 
 const activityOfState = (state: ThreadState | undefined): string | null =>

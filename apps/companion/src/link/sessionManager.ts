@@ -19,7 +19,8 @@ import {
   type LinkSessionSummary,
 } from "./acpRecords";
 import { mergeDevice, type Device } from "./linkDevice";
-import { FrameNotifier, type FrameScheduler } from "./frameNotifier";
+import type { FrameScheduler } from "../lib/frame";
+import { FrameNotifier } from "./frameNotifier";
 import { isLocalFailure, LinkConnection, type LinkStatus, type LinkTransport } from "./linkConnection";
 import { cacheKey, linkSessionCache, type CachedSession } from "./sessionCache";
 import { asText } from "./toolContent";

@@ -1,5 +1,6 @@
 import type { Root } from "hast";
 import type { Options } from "react-markdown";
+import { afterPaint } from "../lib/frame";
 
 type PluggableList = NonNullable<Options["rehypePlugins"]>;
 
@@ -12,19 +13,23 @@ let highlight: ((tree: Root) => void) | null = null;
 let loading: Promise<void> | null = null;
 const listeners = new Set<() => void>();
 
+// Taking the chunk in costs a task of its own; it waits until the render that
+// asked for it is on screen.
 export function loadHighlighter(): void {
   if (plugins || loading) return;
-  loading = import("./codeHighlight").then(
-    async ({ registerLanguages, rehypeCodeHighlight }) => {
-      await registerLanguages();
-      plugins = [rehypeCodeHighlight];
-      highlight = rehypeCodeHighlight();
-      listeners.forEach((l) => l());
-    },
-    () => {
-      loading = null;
-    },
-  );
+  loading = new Promise<void>((started) => afterPaint(started))
+    .then(() => import("./codeHighlight"))
+    .then(
+      async ({ registerLanguages, rehypeCodeHighlight }) => {
+        await registerLanguages();
+        plugins = [rehypeCodeHighlight];
+        highlight = rehypeCodeHighlight();
+        listeners.forEach((l) => l());
+      },
+      () => {
+        loading = null;
+      },
+    );
 }
 
 export const highlightPlugins = (): PluggableList | null => plugins;

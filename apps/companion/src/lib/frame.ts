@@ -1,0 +1,31 @@
+// Frames of the page: a function run at the next animation frame, or 16 ms
+// later while the page is hidden or has no frames.
+export type FrameScheduler = (run: () => void) => void;
+
+export const HIDDEN_FRAME_MS = 16;
+
+const hidden = () => typeof document !== "undefined" && document.visibilityState === "hidden";
+
+export const pageFrame: FrameScheduler = (run) => {
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    document.removeEventListener?.("visibilitychange", onHide);
+    run();
+  };
+  // A page hidden after the frame was asked for would never draw it.
+  const onHide = () => {
+    if (hidden()) setTimeout(once, HIDDEN_FRAME_MS);
+  };
+  if (typeof requestAnimationFrame !== "function" || typeof document === "undefined" || hidden()) {
+    setTimeout(once, HIDDEN_FRAME_MS);
+    return;
+  }
+  document.addEventListener("visibilitychange", onHide);
+  requestAnimationFrame(once);
+};
+
+// Runs `run` in a task of its own once the next frame is drawn, so work that a
+// render starts does not hold up the frame that shows it.
+export const afterPaint: FrameScheduler = (run) => pageFrame(() => setTimeout(run, 0));
