@@ -8,6 +8,7 @@ import { useAutoGrow } from "../ui/useAutoGrow";
 import { canSend, sendOnEnter } from "./composerKeys";
 import { ModelPicker } from "./ModelPicker";
 import { useUploads } from "./useUploads";
+import { ShimmerText } from "../ui/ShimmerText";
 
 export interface ComposerSend {
   content: string;
@@ -114,12 +115,13 @@ export const Composer = memo(function Composer({
             <li key={u.key} className="file-chip" data-error={u.error ? true : undefined}>
               <Icon name="file" className="size-3.5 text-muted" />
               <span className="max-w-[14rem] truncate">{u.name}</span>
-              <span
-                className={u.error ? "text-[#ffc2c7]" : u.attachment ? "text-faint" : "text-shimmer"}
-                role={u.error ? "alert" : undefined}
-              >
-                {u.error ?? (u.attachment ? formatBytes(u.size) : "a carregar…")}
-              </span>
+              {u.error || u.attachment ? (
+                <span className={u.error ? "text-[#ffc2c7]" : "text-faint"} role={u.error ? "alert" : undefined}>
+                  {u.error ?? formatBytes(u.attachment!.size)}
+                </span>
+              ) : (
+                <ShimmerText text="a carregar…" />
+              )}
               <button
                 type="button"
                 className="ml-0.5 text-faint hover:text-fg"

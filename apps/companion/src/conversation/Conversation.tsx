@@ -14,6 +14,7 @@ import { FIRST_WINDOW, WINDOW_STEP, firstPaint } from "./firstPaint";
 import { ReplyInProgress } from "./ReplyInProgress";
 import { clearFailure, openThread, sendMessage, stopReply } from "./threadStore";
 import { useThread } from "./useThread";
+import { ShimmerText } from "../ui/ShimmerText";
 
 interface Props {
   bot: Bot;
@@ -61,7 +62,12 @@ export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onT
         <BotAvatar bot={bot} size={32} state={activity === "working" || activity === "thinking" ? activity : "idle"} />
         <div className="min-w-0">
           <h1 className="truncate text-[14.5px] font-semibold text-fg">{bot.name}</h1>
-          <p className={`truncate text-[12px] ${activity ? "text-shimmer" : "text-muted"}`}>{statusLine(bot, activity)}</p>
+          <ShimmerText
+            as="p"
+            on={!!activity}
+            className={`truncate text-[12px] ${activity ? "" : "text-muted"}`}
+            text={statusLine(bot, activity)}
+          />
         </div>
       </header>
 
@@ -80,7 +86,7 @@ export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onT
             </div>
           )}
           {!thread.loaded && thread.messages.length === 0 && !thread.error && (
-            <p className="text-shimmer py-8 text-center text-[13px]">A carregar a conversa…</p>
+            <ShimmerText as="p" className="py-8 text-center text-[13px]" text="A carregar a conversa…" />
           )}
           {empty && (
             <div className="flex flex-col items-center gap-3 py-16 text-center">

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { Icon } from "../ui/Icon";
+import { ShimmerText } from "../ui/ShimmerText";
 
 // The agent's reasoning, folded to one line; while it streams the line shimmers.
 export function Reasoning({ text, live = false }: { text: string; live?: boolean }) {
@@ -8,7 +9,7 @@ export function Reasoning({ text, live = false }: { text: string; live?: boolean
   return (
     <div className="reasoning">
       <button type="button" className="tool-steps-summary" aria-expanded={open} onClick={() => setOpen(!open)}>
-        <span className={live ? "text-shimmer" : ""}>{live ? "A pensar…" : "Raciocínio"}</span>
+        <ShimmerText on={live} text={live ? "A pensar…" : "Raciocínio"} />
         <Icon name={open ? "chevronDown" : "chevronRight"} className="size-3.5 opacity-60" />
       </button>
       {open && <p className="reasoning-text">{text}</p>}

@@ -5,6 +5,7 @@ import { FileChips } from "./FileChips";
 import { Reasoning } from "./Reasoning";
 import { replyInAgentMode, type PendingReply } from "./replyState";
 import { ToolSteps } from "./ToolSteps";
+import { ShimmerText } from "../ui/ShimmerText";
 
 type Agent = Pick<Bot, "id" | "name" | "color" | "status">;
 
@@ -23,10 +24,12 @@ export function ReplyInProgress({ reply, agent }: { reply: PendingReply; agent: 
         {reply.text ? (
           <MarkdownText text={reply.text} live />
         ) : (
-          !reply.reasoning && <p className="text-shimmer text-[13px]">{mode === "working" ? "A trabalhar…" : "A pensar…"}</p>
+          !reply.reasoning && (
+            <ShimmerText as="p" className="text-[13px]" text={mode === "working" ? "A trabalhar…" : "A pensar…"} />
+          )
         )}
         <FileChips files={reply.files} />
-        {reply.note && <p className="text-shimmer zel-caption mt-1">{reply.note}</p>}
+        {reply.note && <ShimmerText as="p" className="zel-caption mt-1" text={reply.note} />}
       </div>
     </li>
   );

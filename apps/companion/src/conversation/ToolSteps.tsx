@@ -3,6 +3,7 @@ import { ThinkingOrb } from "../identity/ThinkingOrb";
 import type { Step } from "../lib/types";
 import { Icon } from "../ui/Icon";
 import { stepValue } from "./format";
+import { ShimmerText } from "../ui/ShimmerText";
 
 const isRunning = (s: Step) => s.status === "running" || s.status === "pending";
 const isFailed = (s: Step) => s.status === "error" || s.status === "failed";
@@ -25,7 +26,7 @@ export const ToolSteps = memo(function ToolSteps({ steps }: { steps: Step[] }) {
     <div className="tool-steps">
       <button type="button" className="tool-steps-summary" aria-expanded={open} onClick={() => setOpen(!open)}>
         {running ? <ThinkingOrb state="working" size={14} /> : <Icon name="tool" className="size-3.5 text-muted" />}
-        <span className={running ? "text-shimmer" : ""}>{summary(steps)}</span>
+        <ShimmerText on={running} text={summary(steps)} />
         <Icon name={open ? "chevronDown" : "chevronRight"} className="size-3.5 opacity-60" />
       </button>
       {open && (

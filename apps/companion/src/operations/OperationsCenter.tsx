@@ -7,6 +7,7 @@ import { Note } from "../ui/Note";
 import { PendingApprovals } from "./PendingApprovals";
 import { overviewView, type OverviewView } from "./overview";
 import { OpenSignals, OpenTasks, TeamHealth, WorkingAgents } from "./OverviewSections";
+import { ShimmerText } from "../ui/ShimmerText";
 
 export interface OperationsCenterProps {
   onClose(): void;
@@ -75,7 +76,7 @@ export function OperationsCenter({ onClose, onOpenBot }: OperationsCenterProps) 
         <DialogHeader title="Centro de operações" onClose={onClose} drag />
         <div className="min-h-0 flex-1 space-y-4 overflow-y-auto p-5">
           {error && <Note kind="error">{error}</Note>}
-          {!view && !error && <p className="zel-caption text-shimmer">A carregar…</p>}
+          {!view && !error && <ShimmerText as="p" className="zel-caption" text="A carregar…" />}
           {view && (
             <>
               <PendingApprovals approvals={approvals} onDecide={decide} onOpenBot={onOpenBot} />

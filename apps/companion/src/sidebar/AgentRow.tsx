@@ -3,6 +3,7 @@ import { BotAvatar, type AvatarState } from "../identity/BotAvatar";
 import { plainSummary } from "../lib/text";
 import type { Bot } from "../lib/types";
 import { SidebarItem } from "./SidebarItem";
+import { ShimmerText } from "../ui/ShimmerText";
 
 interface Props {
   bot: Bot;
@@ -31,7 +32,11 @@ export const AgentRow = memo(function AgentRow({ bot, unread, activity, active, 
           </span>
           {bot.role === "chief" && <span className="sidebar-tag">chefe</span>}
         </span>
-        <span className={`block truncate text-[12px] ${busy ? "text-shimmer" : "text-muted"}`}>{preview}</span>
+        <ShimmerText
+          on={busy !== undefined}
+          className={`block truncate text-[12px] ${busy ? "" : "text-muted"}`}
+          text={preview}
+        />
       </span>
       {unread > 0 && (
         <span className="sidebar-badge" aria-label={`${unread} por ler`}>

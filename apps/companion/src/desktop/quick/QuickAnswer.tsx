@@ -1,6 +1,7 @@
 import type { Bot } from "../../lib/types";
 import { openMain } from "../desktopBridge";
 import type { Phase } from "./useQuickSend";
+import { ShimmerText } from "../../ui/ShimmerText";
 
 // The reply as it streams in, its end, or what went wrong.
 export function QuickAnswer({ phase, shown, replying }: { phase: Phase; shown: Bot | null; replying: Bot | null }) {
@@ -12,7 +13,7 @@ export function QuickAnswer({ phase, shown, replying }: { phase: Phase; shown: B
           {phase.message}
         </p>
       ) : phase.kind === "working" && !phase.text ? (
-        <p className="text-shimmer text-[13px]">{shown?.name ?? "O Zel"} está a pensar…</p>
+        <ShimmerText as="p" className="text-[13px]" text={`${shown?.name ?? "O Zel"} está a pensar…`} />
       ) : (
         <p
           data-selectable

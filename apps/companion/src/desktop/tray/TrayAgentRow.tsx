@@ -4,6 +4,7 @@ import { trayAction } from "../desktopBridge";
 import { formatElapsed } from "./trayFormat";
 import { agentFocusLine, agentPills, agentStartTime } from "./trayModel";
 import { TrayPill } from "./TrayPill";
+import { ShimmerText } from "../../ui/ShimmerText";
 
 // One agent at work: opens its conversation in the main window.
 export function TrayAgentRow({ agent, now }: { agent: OsAgent; now: number }) {
@@ -21,7 +22,7 @@ export function TrayAgentRow({ agent, now }: { agent: OsAgent; now: number }) {
           <span className="truncate text-[13px] font-medium text-fg">{agent.name}</span>
           {start !== null && <span className="shrink-0 text-[11px] tabular-nums text-faint">{formatElapsed(start, now)}</span>}
         </span>
-        <span className="block truncate text-[12px] text-shimmer">{agentFocusLine(agent)}</span>
+        <ShimmerText className="block truncate text-[12px]" text={agentFocusLine(agent)} />
         {pills.length > 0 && (
           <span className="mt-1.5 flex flex-wrap gap-1">
             {pills.map((p) => (

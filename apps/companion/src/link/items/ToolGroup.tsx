@@ -4,6 +4,7 @@ import { Icon } from "../../ui/Icon";
 import type { ToolItem } from "../transcript";
 import { DiffView } from "./DiffView";
 import { toolGroupSummary, toolIsActive, toolKindLabel, toolSubject } from "./toolText";
+import { ShimmerText } from "../../ui/ShimmerText";
 
 const markOf = (item: ToolItem) => (toolIsActive(item) ? "running" : item.status === "failed" ? "error" : "done");
 
@@ -36,11 +37,16 @@ export function ToolGroup({ items }: { items: ToolItem[] }) {
         ) : (
           <Icon name="tool" className="size-3.5 shrink-0 text-muted" />
         )}
-        <span className={`min-w-0 truncate ${running ? "text-shimmer" : ""}`}>
+        {/* the light's copy isolates the subject as <bdi> does, so it falls on the same glyphs */}
+        <ShimmerText
+          on={running}
+          className="min-w-0 truncate"
+          text={subject ? `${lead}\u2068${subject}\u2069${tail}` : lead + tail}
+        >
           {lead}
           {subject && <bdi>{subject}</bdi>}
           {tail}
-        </span>
+        </ShimmerText>
         <Icon name={open ? "chevronDown" : "chevronRight"} className="size-3.5 shrink-0 opacity-60" />
       </button>
       {open && (

@@ -5,6 +5,7 @@ import { Note } from "../../ui/Note";
 import { PrimaryButton } from "../../ui/PrimaryButton";
 import { SettingRow } from "../../ui/SettingRow";
 import { appMemoryCaption, memoryText, processorText, shortcutText, systemText } from "./systemFacts";
+import { ShimmerText } from "../../ui/ShimmerText";
 
 const caption = (text: string) => <span className="zel-caption">{text}</span>;
 
@@ -25,7 +26,7 @@ export function DesktopSettings() {
     };
   }, []);
 
-  if (!desktop) return <p className="zel-caption text-shimmer">A carregar…</p>;
+  if (!desktop) return <ShimmerText as="p" className="zel-caption" text="A carregar…" />;
 
   const install = async () => {
     setInstalling(true);
