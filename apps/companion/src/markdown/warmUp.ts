@@ -1,11 +1,11 @@
-import { whenIdle } from "../lib/idle";
+import { inBackground } from "../lib/idle";
 import { drawBlock } from "./drawBlock";
 
 // The parser's first runs are several times slower than later ones (its code
 // is still being compiled), which a conversation's first draw would pay in
 // full. A few small texts that use the usual constructs are drawn while the
-// page waits on the network, in idle moments, a few times over (the
-// engine optimises what keeps running), once per page.
+// page waits on the network, one at a time in background tasks, many times
+// over (the engine optimises what keeps running), once per page.
 const SAMPLES = [
   "## Título",
   "Um **parágrafo** com `código`, _ênfase_, ~~risco~~ e uma [ligação](https://exemplo.pt) ou https://exemplo.pt.",
@@ -14,17 +14,16 @@ const SAMPLES = [
   "> citação\n\n---",
 ];
 
-const ROUNDS = 3;
+const ROUNDS = 12;
 let warmed = false;
 
 export function warmMarkdown(): void {
   if (warmed) return;
   warmed = true;
   let i = 0;
-  const work = (left: () => number) => {
-    do drawBlock(SAMPLES[i % SAMPLES.length]!, false);
-    while (++i < SAMPLES.length * ROUNDS && left() > 2);
-    if (i < SAMPLES.length * ROUNDS) whenIdle(work);
+  const work = () => {
+    drawBlock(SAMPLES[i % SAMPLES.length]!, false);
+    if (++i < SAMPLES.length * ROUNDS) inBackground(work);
   };
-  whenIdle(work);
+  inBackground(work);
 }
