@@ -3,6 +3,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { AuthProvider } from "../auth/useAuth";
 import { desktopHost, hardenDesktop, isMacDesktop, pageClasses, selectPage, type DesktopPage } from "../desktop/desktopBridge";
 import { warmMarkdown } from "../markdown/warmUp";
+import { warmConversation } from "../conversation/warmConversation";
 import { ErrorBoundary } from "../ui/ErrorBoundary";
 import { PageToasts } from "../ui/PageToasts";
 import { AppRouter } from "./AppRouter";
@@ -49,6 +50,9 @@ export function bootstrap(root: HTMLElement): Root {
   );
   registerServiceWorker();
   // the main window draws agent text; the small pages never do
-  if (!Page) warmMarkdown();
+  if (!Page) {
+    warmMarkdown();
+    warmConversation();
+  }
   return reactRoot;
 }
