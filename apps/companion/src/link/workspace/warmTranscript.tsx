@@ -44,12 +44,25 @@ const SAMPLE: LinkItem[] = [
   { kind: "notice", id: "n", text: "Um aviso." },
 ];
 
+// Each step waits for an idle moment with room for it: a step the browser
+// forced in after a timeout could land in the middle of a streaming reply.
+const ROOM_MS = 8;
+const STEP_TIMEOUT_MS = 10_000;
+
+function whenRoomy(step: () => void): void {
+  const run = (left: () => number) => {
+    if (typeof requestIdleCallback === "function" && left() < ROOM_MS) whenIdle(run, STEP_TIMEOUT_MS);
+    else step();
+  };
+  whenIdle(run, STEP_TIMEOUT_MS);
+}
+
 let warmed = false;
 
 export function warmTranscript(): void {
   if (warmed || typeof document === "undefined") return;
   warmed = true;
-  whenIdle(() => {
+  whenRoomy(() => {
     const host = document.createElement("div");
     host.className = "link-warm-up";
     host.inert = true;
@@ -67,10 +80,13 @@ export function warmTranscript(): void {
         </>,
       ),
     );
-    host.getBoundingClientRect();
-    whenIdle(() => {
-      root.unmount();
-      host.remove();
+    // the look-ups are made by laying it out, in a moment of its own
+    whenRoomy(() => {
+      host.getBoundingClientRect();
+      whenRoomy(() => {
+        root.unmount();
+        host.remove();
+      });
     });
   });
 }
