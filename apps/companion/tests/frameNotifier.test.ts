@@ -21,7 +21,7 @@ describe("FrameNotifier.hold", () => {
     ["the awaited result comes", "settle"],
     ["the awaited result fails", "fail"],
     ["the wait runs out", "timeout"],
-  ])("what is asked for while held is drawn once %s", async (_, how) => {
+  ])("what is asked for while held is called once, at once, %s", async (_, how) => {
     const { n, frame, calls, scheduled } = notifier();
     let settle!: () => void;
     let fail!: () => void;
@@ -39,24 +39,29 @@ describe("FrameNotifier.hold", () => {
     if (how === "settle") settle();
     if (how === "fail") fail();
     await vi.advanceTimersByTimeAsync(how === "timeout" ? 50 : 0);
-    expect(scheduled()).toBe(1);
+    expect([calls(), scheduled()]).toEqual([1, 0]);
+    // later requests go back to frames
+    n.request();
+    expect([calls(), scheduled()]).toEqual([1, 1]);
     frame();
-    expect(calls()).toBe(1);
+    expect(calls()).toBe(2);
   });
 
   it("a second hold keeps what was asked for during the first", async () => {
-    const { n, scheduled } = notifier();
+    const { n, calls } = notifier();
     n.hold(new Promise(() => undefined), 50);
     n.request();
     n.hold(Promise.resolve(), 50);
     await vi.advanceTimersByTimeAsync(0);
-    expect(scheduled()).toBe(1);
+    expect(calls()).toBe(1);
+    await vi.advanceTimersByTimeAsync(60);
+    expect(calls()).toBe(1);
   });
 
   it("a hold with nothing asked for draws nothing", async () => {
-    const { n, scheduled } = notifier();
+    const { n, calls, scheduled } = notifier();
     n.hold(Promise.resolve(), 50);
     await vi.advanceTimersByTimeAsync(60);
-    expect(scheduled()).toBe(0);
+    expect([calls(), scheduled()]).toEqual([0, 0]);
   });
 });

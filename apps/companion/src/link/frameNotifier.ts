@@ -12,7 +12,9 @@ export class FrameNotifier {
   ) {}
 
   // Calls asked for from now on wait until `until` settles, `ms` at most, so
-  // what it brings is drawn in the same frame as what came before it.
+  // what it brings is drawn in the same frame as what came before it. A call
+  // held back is made as soon as the wait ends, not at the next frame: its
+  // render then starts while the browser would idle, and is in the next frame.
   hold(until: Promise<unknown>, ms: number): void {
     let timer: ReturnType<typeof setTimeout> | undefined;
     const held: Promise<unknown> = Promise.race([
@@ -22,7 +24,9 @@ export class FrameNotifier {
       clearTimeout(timer);
       if (this.held !== held) return;
       this.held = null;
-      if (this.asked) this.request();
+      if (!this.asked) return;
+      this.asked = false;
+      this.call();
     });
     this.held = held;
   }

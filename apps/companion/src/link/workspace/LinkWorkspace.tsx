@@ -4,6 +4,7 @@ import type { LinkTransport } from "../linkConnection";
 import type { Device } from "../linkDevice";
 import { hubTransport } from "../hubTransport";
 import { useLinkSession } from "../useLinkManager";
+import { warmTranscript } from "./warmTranscript";
 import { WorkspaceView } from "./WorkspaceView";
 
 export interface LinkWorkspaceProps {
@@ -20,6 +21,7 @@ export function LinkWorkspace({ device, transport, onDeviceChange, ...sidebar }:
   const factory = useMemo(() => () => transport ?? hubTransport(device.id), [transport, device.id]);
   const [state, manager] = useLinkSession(device.id, factory, device);
   const record = state.device;
+  useEffect(warmTranscript, []);
 
   useEffect(() => {
     if (record) onDeviceChange(record);
