@@ -7,7 +7,7 @@ it("draws a transcript of every kind out of sight once, then leaves nothing behi
     warmTranscript();
     warmTranscript();
     await vi.advanceTimersByTimeAsync(50);
-    const hosts = document.querySelectorAll(".link-warm-up");
+    const hosts = document.querySelectorAll(".out-of-sight");
     expect(hosts).toHaveLength(1);
     expect(hosts[0]!.getAttribute("aria-hidden")).toBe("true");
     for (const drawn of [".user-bubble", ".reasoning", ".tool-steps", ".zel-prose h2", ".zel-prose pre", ".zel-note-error"])

@@ -1,6 +1,5 @@
-import { flushSync } from "react-dom";
-import { createRoot } from "react-dom/client";
-import { whenIdle } from "../../lib/idle";
+import { whenRoomy } from "../../lib/idle";
+import { drawOutOfSight } from "../../ui/drawOutOfSight";
 import { drawCode } from "../../markdown/drawCode";
 import { groupTranscript } from "../items/groupTranscript";
 import { TranscriptGroupView } from "../items/TranscriptGroupView";
@@ -44,49 +43,19 @@ const SAMPLE: LinkItem[] = [
   { kind: "notice", id: "n", text: "Um aviso." },
 ];
 
-// Each step waits for an idle moment with room for it: a step the browser
-// forced in after a timeout could land in the middle of a streaming reply.
-const ROOM_MS = 8;
-const STEP_TIMEOUT_MS = 10_000;
-
-function whenRoomy(step: () => void): void {
-  const run = (left: () => number) => {
-    if (typeof requestIdleCallback === "function" && left() < ROOM_MS) whenIdle(run, STEP_TIMEOUT_MS);
-    else step();
-  };
-  whenIdle(run, STEP_TIMEOUT_MS);
-}
-
 let warmed = false;
 
 export function warmTranscript(): void {
-  if (warmed || typeof document === "undefined") return;
+  if (warmed) return;
   warmed = true;
-  whenRoomy(() => {
-    const host = document.createElement("div");
-    host.className = "link-warm-up";
-    host.inert = true;
-    host.setAttribute("aria-hidden", "true");
-    document.body.append(host);
-    const root = createRoot(host);
-    flushSync(() =>
-      root.render(
-        <>
-          {groupTranscript(SAMPLE).map((group) => (
-            <TranscriptGroupView key={group.key} group={group} live={false} />
-          ))}
-          {/* a code block drawn as Markdown would load the highlighter */}
-          <div className="zel-prose">{drawCode({ lang: "ts", value: "const a = 1;" }, null)}</div>
-        </>,
-      ),
-    );
-    // the look-ups are made by laying it out, in a moment of its own
-    whenRoomy(() => {
-      host.getBoundingClientRect();
-      whenRoomy(() => {
-        root.unmount();
-        host.remove();
-      });
-    });
-  });
+  drawOutOfSight(
+    <>
+      {groupTranscript(SAMPLE).map((group) => (
+        <TranscriptGroupView key={group.key} group={group} live={false} />
+      ))}
+      {/* a code block drawn as Markdown would load the highlighter */}
+      <div className="zel-prose">{drawCode({ lang: "ts", value: "const a = 1;" }, null)}</div>
+    </>,
+    whenRoomy,
+  );
 }
