@@ -18,16 +18,3 @@ export function inBackground(run: () => void): void {
   if (scheduler?.postTask) void scheduler.postTask(run, { priority: "background" });
   else whenIdle(run);
 }
-
-// Each step waits for an idle moment with room for it: a step the browser
-// forced in after a timeout could land in the middle of a streaming reply.
-const ROOM_MS = 8;
-const STEP_TIMEOUT_MS = 10_000;
-
-export function whenRoomy(step: () => void): void {
-  const run = (left: () => number) => {
-    if (typeof requestIdleCallback === "function" && left() < ROOM_MS) whenIdle(run, STEP_TIMEOUT_MS);
-    else step();
-  };
-  whenIdle(run, STEP_TIMEOUT_MS);
-}

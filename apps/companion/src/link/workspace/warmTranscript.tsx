@@ -1,4 +1,3 @@
-import { whenRoomy } from "../../lib/idle";
 import { drawOutOfSight } from "../../ui/drawOutOfSight";
 import { drawCode } from "../../markdown/drawCode";
 import { groupTranscript } from "../items/groupTranscript";
@@ -8,8 +7,8 @@ import type { LinkItem } from "../transcript";
 // The first session opened in a page paid for what the browser does when it
 // first meets the transcript's type faces and sizes (each one is looked up in
 // the system's fonts, several ms apiece) and for the first runs of its views.
-// A small transcript of every kind is drawn out of sight once, when the page
-// is idle, laid out, and taken away.
+// A small transcript of every kind is drawn out of sight once, in background
+// tasks at the page's start, laid out, and taken away.
 const tool = (id: string, toolKind: string, title: string, status: "completed" | "failed" = "completed"): LinkItem => ({
   kind: "tool",
   id,
@@ -56,6 +55,5 @@ export function warmTranscript(): void {
       {/* a code block drawn as Markdown would load the highlighter */}
       <div className="zel-prose">{drawCode({ lang: "ts", value: "const a = 1;" }, null)}</div>
     </>,
-    whenRoomy,
   );
 }
