@@ -117,7 +117,7 @@ export const Composer = memo(function Composer({
               <span className="max-w-[14rem] truncate">{u.name}</span>
               {u.error || u.attachment ? (
                 <span className={u.error ? "text-[#ffc2c7]" : "text-faint"} role={u.error ? "alert" : undefined}>
-                  {u.error ?? formatBytes(u.attachment!.size)}
+                  {u.error ?? formatBytes(u.size)}
                 </span>
               ) : (
                 <ShimmerText text="a carregar…" />

@@ -2,7 +2,7 @@
 // later while the page is hidden or has no frames.
 export type FrameScheduler = (run: () => void) => void;
 
-export const HIDDEN_FRAME_MS = 16;
+const HIDDEN_FRAME_MS = 16;
 
 const hidden = () => typeof document !== "undefined" && document.visibilityState === "hidden";
 

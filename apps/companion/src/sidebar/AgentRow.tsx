@@ -32,11 +32,7 @@ export const AgentRow = memo(function AgentRow({ bot, unread, activity, active, 
           </span>
           {bot.role === "chief" && <span className="sidebar-tag">chefe</span>}
         </span>
-        <ShimmerText
-          on={busy !== undefined}
-          className={`block truncate text-[12px] ${busy ? "" : "text-muted"}`}
-          text={preview}
-        />
+        <ShimmerText on={!!busy} className={`block truncate text-[12px] ${busy ? "" : "text-muted"}`} text={preview} />
       </span>
       {unread > 0 && (
         <span className="sidebar-badge" aria-label={`${unread} por ler`}>
