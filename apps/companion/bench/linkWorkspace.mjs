@@ -3,7 +3,7 @@
 // shows them, the agent's own load held back), then 5,000 session updates streamed into the
 // open session (frame intervals and long tasks). Not a test: it prints figures.
 // Usage (port 5174 is fixed): netns-run node bench/linkWorkspace.mjs [runs]
-/* global document, window, requestAnimationFrame, performance, setTimeout */
+/* global document, window, requestAnimationFrame, requestIdleCallback, performance, setTimeout */
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -196,42 +196,56 @@ async function freshPage() {
   return { context, page };
 }
 
-const opens = [];
+// Two clicks per run, each in a fresh page: one as soon as the row shows, while the page's
+// warm-ups may still be under way (the scripted agent answers at once, no network between),
+// and one once the page has nothing left to do, as a person's click would come after reading
+// the list. The goal is the second; the first is the worst case.
+const settled = () =>
+  new Promise((done) => {
+    const until = performance.now() + 3000;
+    const look = () => requestIdleCallback((idle) => (idle.timeRemaining() >= 45 || performance.now() > until ? done() : look()));
+    look();
+  });
+const IDLE = "once the page is idle";
+const opens = { "as soon as its row shows": [], [IDLE]: [] };
 for (let r = 0; r < runs; r++) {
-  const { context, page } = await freshPage();
-  await page.evaluate(
-    (items) =>
-      window.__linkCache.put("m1:s1", {
-        id: "s1",
-        title: "Sessão longa",
-        cwd: "/home/u/loja",
-        items,
-        running: false,
-        models: [],
-        modes: [],
-        modelId: null,
-        modeId: null,
-        commands: [],
-      }),
-    cachedItems(),
-  );
-  const ms = await page.evaluate(
-    () =>
-      new Promise((done) => {
-        const row = [...document.querySelectorAll("nav button")].find((b) => b.textContent.includes("Sessão longa"));
-        const start = performance.now();
-        row.click();
-        const check = () => {
-          const log = document.querySelector("[role=log][aria-label='Sessão longa']");
-          if (log?.textContent.includes("Passo 84") && log.textContent.includes("A sincronizar com a máquina…"))
-            requestAnimationFrame(() => done(performance.now() - start));
-          else requestAnimationFrame(check);
-        };
-        check();
-      }),
-  );
-  opens.push(ms);
-  await context.close();
+  for (const [when, times] of Object.entries(opens)) {
+    const { context, page } = await freshPage();
+    await page.evaluate(
+      (items) =>
+        window.__linkCache.put("m1:s1", {
+          id: "s1",
+          title: "Sessão longa",
+          cwd: "/home/u/loja",
+          items,
+          running: false,
+          models: [],
+          modes: [],
+          modelId: null,
+          modeId: null,
+          commands: [],
+        }),
+      cachedItems(),
+    );
+    if (when === IDLE) await page.evaluate(settled);
+    const ms = await page.evaluate(
+      () =>
+        new Promise((done) => {
+          const row = [...document.querySelectorAll("nav button")].find((b) => b.textContent.includes("Sessão longa"));
+          const start = performance.now();
+          row.click();
+          const check = () => {
+            const log = document.querySelector("[role=log][aria-label='Sessão longa']");
+            if (log?.textContent.includes("Passo 84") && log.textContent.includes("A sincronizar com a máquina…"))
+              requestAnimationFrame(() => done(performance.now() - start));
+            else requestAnimationFrame(check);
+          };
+          check();
+        }),
+    );
+    times.push(ms);
+    await context.close();
+  }
 }
 
 const streams = [];
@@ -272,9 +286,11 @@ server.close();
 rmSync(out, { recursive: true, force: true });
 
 const fmt = (n) => n.toFixed(1);
-console.log(
-  `open a session of 600 cached items, click to shown: median ${fmt(median(opens))} ms (runs: ${opens.map(fmt).join(", ")})`,
-);
+for (const [when, times] of Object.entries(opens))
+  console.log(
+    `open a session of 600 cached items, clicked ${when}, click to shown: median ${fmt(median(times))} ms, ` +
+      `slowest ${fmt(Math.max(...times))} ms (runs: ${times.map(fmt).join(", ")})`,
+  );
 for (const [i, s] of streams.entries()) {
   console.log(
     `stream ${i + 1}, 5,000 updates in ${fmt(s.ms)} ms: frames ${s.gaps.length + 1}, p95 frame interval ${fmt(pct(s.gaps, 0.95))} ms, ` +
