@@ -37,6 +37,17 @@ describe("cache", () => {
     expect(await cache.loadBots("t9")).toBeNull();
   });
 
+  it("a connection closed under the page is opened anew, and the request after it is not lost", async () => {
+    const open = vi.spyOn(indexedDB, "open");
+    await cache.saveBots("t-closed", [bot("a")]);
+    const kept = (open.mock.results[0]!.value as IDBOpenDBRequest).result;
+    kept.close();
+    expect((await cache.loadBots("t-closed"))?.map((b) => b.id)).toEqual(["a"]);
+    await cache.saveThread("t-closed", "b1", [msg(1)]);
+    expect(open).toHaveBeenCalledTimes(2);
+    expect((await cache.loadThread("t-closed", "b1"))?.messages).toHaveLength(1);
+  });
+
   it("a browser without IndexedDB reads as empty and drops writes", async () => {
     vi.spyOn(indexedDB, "open").mockImplementation(() => {
       throw new DOMException("denied", "SecurityError");

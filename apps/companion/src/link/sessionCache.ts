@@ -1,6 +1,7 @@
 // Transcripts of Link sessions kept in IndexedDB, shared by every machine of
 // the page, so a session opened again shows its last transcript at once. It
 // never fails: every problem reads as "nothing stored".
+import { KeptDatabase } from "../lib/keptDatabase";
 import type { Choice, LinkItem, LinkSessionView, SlashCommand } from "./transcript";
 
 export const DB_NAME = "kalvo-link";
@@ -28,16 +29,19 @@ interface Options {
   idb?: () => IDBFactory | undefined;
 }
 
-const pageIdb = () => (typeof indexedDB === "undefined" ? undefined : indexedDB);
-
 export class LinkSessionCache {
   private readonly random: () => number;
-  private readonly idb: () => IDBFactory | undefined;
-  private db: Promise<IDBDatabase | null> | null = null;
+  private readonly db: KeptDatabase;
 
   constructor(options: Options = {}) {
     this.random = options.random ?? Math.random;
-    this.idb = options.idb ?? pageIdb;
+    this.db = new KeptDatabase(
+      DB_NAME,
+      (created) => {
+        if (!created.objectStoreNames.contains(STORE)) created.createObjectStore(STORE);
+      },
+      options.idb,
+    );
   }
 
   async get(key: string): Promise<CachedSession | null> {
@@ -75,75 +79,8 @@ export class LinkSessionCache {
     }
   }
 
-  // Runs one request in its own transaction on the page's connection and
-  // settles with its result; any failure on the way gives null.
-  private async run<T>(mode: IDBTransactionMode, make: (store: IDBObjectStore) => IDBRequest): Promise<T | null> {
-    const db = await this.connection();
-    if (!db) return null;
-    return new Promise<T | null>((resolve) => {
-      let req: IDBRequest;
-      try {
-        req = make(db.transaction(STORE, mode).objectStore(STORE));
-      } catch {
-        // a connection the browser closed under us: the next request opens a new one
-        this.forget(db);
-        resolve(null);
-        return;
-      }
-      req.onsuccess = () => resolve(req.result as T);
-      req.onerror = (event) => {
-        event.preventDefault();
-        resolve(null);
-      };
-    });
-  }
-
-  // One connection kept for the page: opening the database costs more than
-  // reading a transcript, and a session is opened with a click.
-  private connection(): Promise<IDBDatabase | null> {
-    this.db ??= this.open().then((db) => {
-      if (!db) this.db = null;
-      return db;
-    });
-    return this.db;
-  }
-
-  private forget(db: IDBDatabase): void {
-    db.close();
-    void this.db?.then((kept) => {
-      if (kept === db) this.db = null;
-    });
-  }
-
-  private open(): Promise<IDBDatabase | null> {
-    return new Promise((resolve) => {
-      let req: IDBOpenDBRequest;
-      try {
-        const idb = this.idb();
-        if (!idb) return resolve(null);
-        req = idb.open(DB_NAME, 1);
-      } catch {
-        return resolve(null);
-      }
-      req.onupgradeneeded = () => {
-        if (!req.result.objectStoreNames.contains(STORE)) req.result.createObjectStore(STORE);
-      };
-      let blocked = false;
-      req.onsuccess = () => {
-        const db = req.result;
-        if (blocked) return db.close();
-        // another page that upgrades the database, or the browser closing it,
-        // ends this connection; the next request opens a new one
-        db.onversionchange = () => this.forget(db);
-        db.onclose = () => this.forget(db);
-        resolve(db);
-      };
-      req.onerror = () => resolve(null);
-      req.onblocked = () => {
-        blocked = true;
-        resolve(null);
-      };
-    });
+  private run<T>(mode: IDBTransactionMode, make: (store: IDBObjectStore) => IDBRequest): Promise<T | null> {
+    return this.db.run<T>(STORE, mode, make);
   }
 }
 
