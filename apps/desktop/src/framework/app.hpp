@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "event_name.hpp"
@@ -13,6 +12,7 @@
 #include "geometry.hpp"
 #include "invocation.hpp"
 #include "json.hpp"
+#include "result.hpp"
 #include "state_store.hpp"
 #include "window.hpp"
 
@@ -63,7 +63,7 @@ class App : public Facilities {
   const std::vector<std::string>& args() const { return args_; }
 
   virtual std::shared_ptr<Window> window(const std::string& label) = 0;
-  virtual std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) = 0;
+  virtual Result<std::shared_ptr<Window>> create_window(const WindowDef& def) = 0;
 
   // Events to pages; sent only to windows whose pages listen to the event. A page that has not
   // yet confirmed its first listener holds the events sent meanwhile and, once it listens,

@@ -3,11 +3,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "app.hpp"
 #include "context.hpp"
+#include "result.hpp"
 
 namespace kalvo::fw {
 
@@ -20,9 +20,8 @@ class Backend {
  public:
   virtual ~Backend() = default;
   // `put_states` runs first, before anything can reach the states. Error text on failure.
-  virtual std::variant<AppHandle, std::string> build(Context context, Handlers handlers,
-                                                     std::function<void(StateStore&)> put_states,
-                                                     BuildOptions options) = 0;
+  virtual Result<AppHandle> build(Context context, Handlers handlers, std::function<void(StateStore&)> put_states,
+                                  BuildOptions options) = 0;
   // When the loop is ready: creates "main" from the configuration, then calls the set-up
   // handler. Returns the exit code once the loop has ended (after the Exit run event).
   virtual int run(const AppHandle& app) = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry.hpp"
+#include "result.hpp"
 #include "window.hpp"
 
 namespace kalvo::fw {
@@ -73,12 +74,12 @@ class Facilities {
  public:
   virtual ~Facilities() = default;
   // Fails with the reason when the icon has nowhere to appear.
-  virtual std::variant<std::unique_ptr<TrayIcon>, std::string> create_tray(TrayDef def) = 0;
+  virtual Result<std::unique_ptr<TrayIcon>> create_tray(TrayDef def) = 0;
   // Alt+Space; presses and releases reach the handler given at build time.
   virtual Status register_quick_shortcut() = 0;
   virtual Status show_notification(const std::string& title, const std::string& body) = 0;
   virtual Status set_autostart(bool enabled) = 0;
-  virtual std::variant<bool, std::string> autostart_enabled() = 0;
+  virtual Result<bool> autostart_enabled() = 0;
   virtual Status open_url(const std::string& url) = 0;
 };
 

@@ -17,8 +17,8 @@ namespace {
 // Creates a window; on failure writes its line and answers false.
 bool create(const fw::AppHandle& app, const fw::WindowDef& def, const char* what) {
   auto made = app->create_window(def);
-  if (auto* error = std::get_if<std::string>(&made)) {
-    write_error_line(std::string(what) + *error);
+  if (!made.ok()) {
+    write_error_line(std::string(what) + made.error());
     return false;
   }
   return true;

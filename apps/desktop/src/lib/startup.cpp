@@ -110,11 +110,11 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args,
     if (arg == "--automation") options.automation = true;
 
   auto built = backend.build(std::move(context), std::move(handlers), put_states, options);
-  if (auto* failure = std::get_if<std::string>(&built)) {
-    write_error_line("não foi possível construir a aplicação: " + *failure);
+  if (!built.ok()) {
+    write_error_line("não foi possível construir a aplicação: " + built.error());
     return 1;
   }
-  fw::AppHandle app = std::get<fw::AppHandle>(built);
+  fw::AppHandle app = std::move(built).value();
   if (instance) {
     app->spawn([app, listener = instance] {
       listener->serve([&app](fw::Handoff handoff) { on_second_instance(app, handoff); });

@@ -33,12 +33,12 @@ bool setup_tray_icon(const AppHandle& app, bool panel_ok) {
   };
 
   auto created = app->create_tray(std::move(def));
-  if (auto* error = std::get_if<std::string>(&created)) {
-    write_error_line("sem ícone na bandeja: " + *error);
+  if (!created.ok()) {
+    write_error_line("sem ícone na bandeja: " + created.error());
     return false;
   }
   auto guard = app->state<TrayState>().data.lock();
-  *guard = TrayData{std::move(std::get<0>(created)),
+  *guard = TrayData{std::move(created).value(),
                     std::move(image->rgba),
                     image->width,
                     image->height,

@@ -55,7 +55,7 @@ void toggle_autostart(const fw::AppHandle& app) {
 
 bool autostart_enabled(const fw::AppHandle& app) {
   auto answer = app->autostart_enabled();
-  return std::holds_alternative<bool>(answer) && std::get<bool>(answer);
+  return answer.ok() && answer.value();
 }
 
 void handle_tray_action(const fw::AppHandle& app, const std::string& id) {

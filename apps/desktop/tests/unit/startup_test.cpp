@@ -24,11 +24,10 @@ class ThreadedFakeApp : public fw::fake::FakeApp {
 // Builds a FakeApp and "runs" it: set-up once, then the exit event.
 class FakeBackend : public fw::Backend {
  public:
-  std::variant<fw::AppHandle, std::string> build(fw::Context context, fw::Handlers handlers,
-                                                 std::function<void(fw::StateStore&)> put_states,
-                                                 fw::BuildOptions options) override {
+  fw::Result<fw::AppHandle> build(fw::Context context, fw::Handlers handlers,
+                                  std::function<void(fw::StateStore&)> put_states, fw::BuildOptions options) override {
     built = true;
-    if (!failure.empty()) return failure;
+    if (!failure.empty()) return fw::Error{failure};
     context_identifier = context.config.identifier;
     app = std::make_shared<ThreadedFakeApp>(options.args);
     put_states(app->states());

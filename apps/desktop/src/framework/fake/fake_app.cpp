@@ -89,11 +89,11 @@ std::shared_ptr<Window> FakeApp::window(const std::string& label) {
   return std::make_shared<FakeWindow>(label, mutex_, it->second);
 }
 
-std::variant<std::shared_ptr<Window>, std::string> FakeApp::create_window(const WindowDef& def) {
+Result<std::shared_ptr<Window>> FakeApp::create_window(const WindowDef& def) {
   {
     std::lock_guard lock(*mutex_);
     journal_->push_back("create " + def.label);
-    if (failing_windows.count(def.label)) return std::string("failed to create window " + def.label);
+    if (failing_windows.count(def.label)) return Error{"failed to create window " + def.label};
     auto state = std::make_shared<FakeWindowState>();
     state->def = def;
     state->journal = journal_;
@@ -157,13 +157,13 @@ std::vector<std::string> FakeApp::journal() const {
   return *journal_;
 }
 
-std::variant<std::unique_ptr<TrayIcon>, std::string> FakeApp::create_tray(TrayDef def) {
+Result<std::unique_ptr<TrayIcon>> FakeApp::create_tray(TrayDef def) {
   note("tray");
-  if (!tray_failure.empty()) return tray_failure;
+  if (!tray_failure.empty()) return Error{tray_failure};
   auto record = std::make_shared<FakeTray::Record>();
   record->def = std::move(def);
   tray_ = record;
-  return std::make_unique<FakeTray>(record);
+  return std::unique_ptr<TrayIcon>(std::make_unique<FakeTray>(record));
 }
 Status FakeApp::register_quick_shortcut() {
   note("shortcut");
@@ -182,9 +182,9 @@ Status FakeApp::set_autostart(bool enabled) {
   autostart_on = enabled;
   return ok();
 }
-std::variant<bool, std::string> FakeApp::autostart_enabled() {
+Result<bool> FakeApp::autostart_enabled() {
   note("autostart?");
-  if (autostart_failure) return *autostart_failure;
+  if (autostart_failure) return Error{*autostart_failure};
   return autostart_on;
 }
 Status FakeApp::open_url(const std::string& url) {

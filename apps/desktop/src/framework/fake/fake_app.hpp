@@ -87,7 +87,7 @@ class FakeApp : public App {
 
   // App
   std::shared_ptr<Window> window(const std::string& label) override;
-  std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) override;
+  Result<std::shared_ptr<Window>> create_window(const WindowDef& def) override;
   using App::emit;
   Status emit(const EventName& event, const Json& payload, HeldEventHooks hooks) override;
   Status emit_to(const std::string& label, const EventName& event, const Json& payload) override;
@@ -100,11 +100,11 @@ class FakeApp : public App {
   std::optional<Monitor> primary_monitor() override;
 
   // Facilities
-  std::variant<std::unique_ptr<TrayIcon>, std::string> create_tray(TrayDef def) override;
+  Result<std::unique_ptr<TrayIcon>> create_tray(TrayDef def) override;
   Status register_quick_shortcut() override;
   Status show_notification(const std::string& title, const std::string& body) override;
   Status set_autostart(bool enabled) override;
-  std::variant<bool, std::string> autostart_enabled() override;
+  Result<bool> autostart_enabled() override;
   Status open_url(const std::string& url) override;
 
   // What the test sets.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
+#include <variant>
 
 #include "../os_error.hpp"
 #include "desktop_entry.hpp"
@@ -84,12 +85,12 @@ Status set_autostart(const std::string& identifier, const std::string& name, boo
 
 // On when the entry exists and does not hide itself (Hidden=true is how a desktop turns an
 // entry off without deleting it). An entry that cannot be parsed is off: no session starts it.
-std::variant<bool, std::string> autostart_enabled(const std::string& identifier) {
+Result<bool> autostart_enabled(const std::string& identifier) {
   std::string path = entry_path(identifier);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return false;
-    return os_error_text(errno);
+    return Error{os_error_text(errno)};
   }
   GKeyFile* file = g_key_file_new();
   GError* error = nullptr;
@@ -100,7 +101,7 @@ std::variant<bool, std::string> autostart_enabled(const std::string& identifier)
     std::string text = error->message;
     g_error_free(error);
     g_key_file_free(file);
-    return text;
+    return Error{text};
   } else {
     g_error_free(error);
   }

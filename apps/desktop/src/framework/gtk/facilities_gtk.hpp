@@ -5,14 +5,14 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "../facilities.hpp"
+#include "../result.hpp"
 
 namespace kalvo::fw::gtk {
 
 // Fails with the reason when no StatusNotifierWatcher and no XEmbed tray manager exist.
-std::variant<std::unique_ptr<TrayIcon>, std::string> create_tray_icon(TrayDef def);
+Result<std::unique_ptr<TrayIcon>> create_tray_icon(TrayDef def);
 
 // Grabs Mod1+space on the root window (with the lock-mask variants); presses and releases
 // go to `handler`, auto-repeat filtered. Fails with the X error's text (BadAccess when taken).
@@ -22,7 +22,7 @@ Status show_system_notification(const std::string& app_name, const std::string& 
 
 // XDG autostart entry "<identifier>.desktop" with an absolute Exec and the one argument "--hidden".
 Status set_autostart(const std::string& identifier, const std::string& name, bool enabled);
-std::variant<bool, std::string> autostart_enabled(const std::string& identifier);
+Result<bool> autostart_enabled(const std::string& identifier);
 
 Status open_with_default_handler(const std::string& url);
 

@@ -132,13 +132,12 @@ void GtkApp::on_page_call(const std::string& label, WebKitWebView* view, JSCValu
   JSCContext* js = jsc_value_get_context(value);
   const char* uri = webkit_web_view_get_uri(view);
   std::optional<Json> message = message_json(value);
-  std::variant<PageCall, std::string> parsed =
-      message ? parse_page_call(*message) : std::variant<PageCall, std::string>(std::string("pedido inválido"));
-  PageCall* call = std::get_if<PageCall>(&parsed);
-  if (!call) return send_reply(reply, js, reply_text(false, Json(std::get<std::string>(parsed))));
-  if (!is_app_uri(uri ? uri : "") || !same_token(call->token, token_))
+  Result<PageCall> parsed = message ? parse_page_call(*message) : Result<PageCall>(Error{"pedido inválido"});
+  if (!parsed.ok()) return send_reply(reply, js, reply_text(false, Json(parsed.error())));
+  PageCall& call = parsed.value();
+  if (!is_app_uri(uri ? uri : "") || !same_token(call.token, token_))
     return send_reply(reply, js, reply_text(false, Json(kForeignSender)));
-  Invocation invocation{call->name, std::move(call->payload), label, label, reply_responder(reply, js, dispatch_)};
+  Invocation invocation{call.name, std::move(call.payload), label, label, reply_responder(reply, js, dispatch_)};
   try {
     route_invocation(shared_from_this(), context_.access, subscriptions_, handlers_, invocation);
   } catch (const std::exception& error) {
@@ -190,18 +189,16 @@ std::shared_ptr<GtkWebWindow> GtkApp::find(const std::string& label) const {
 
 std::shared_ptr<Window> GtkApp::window(const std::string& label) { return find(label); }
 
-std::variant<std::shared_ptr<Window>, std::string> GtkApp::create_window(const WindowDef& def) {
-  auto answer = dispatch_->query<std::variant<std::shared_ptr<Window>, std::string>>(
-      [this, def]() -> std::optional<std::variant<std::shared_ptr<Window>, std::string>> {
-        return create_on_main(def);
-      });
-  if (!answer) return std::string(kNoLoop);
+Result<std::shared_ptr<Window>> GtkApp::create_window(const WindowDef& def) {
+  using Made = Result<std::shared_ptr<Window>>;
+  auto answer = dispatch_->query<Made>([this, def]() -> std::optional<Made> { return create_on_main(def); });
+  if (!answer) return Error{kNoLoop};
   return *answer;
 }
 
-std::variant<std::shared_ptr<Window>, std::string> GtkApp::create_on_main(const WindowDef& def) {
-  if (def.label.empty()) return std::string("etiqueta de janela vazia");
-  if (find(def.label)) return "já existe uma janela com a etiqueta " + def.label;
+Result<std::shared_ptr<Window>> GtkApp::create_on_main(const WindowDef& def) {
+  if (def.label.empty()) return Error{"etiqueta de janela vazia"};
+  if (find(def.label)) return Error{"já existe uma janela com a etiqueta " + def.label};
   WindowEnv env;
   env.context = web_;
   auto main = find("main");
@@ -214,8 +211,8 @@ std::variant<std::shared_ptr<Window>, std::string> GtkApp::create_on_main(const 
   env.defer_page = main && !main_loaded_;
   env.hooks = hooks_;
   auto built = build_window(def, env, dispatch_);
-  if (auto* error = std::get_if<std::string>(&built)) return *error;
-  auto window = std::get<std::shared_ptr<GtkWebWindow>>(built);
+  if (!built.ok()) return Error{built.error()};
+  auto window = std::move(built).value();
   held_.start(def.label);  // its page is on its way
   std::lock_guard lock(windows_mutex_);
   windows_[def.label] = window;
@@ -363,15 +360,15 @@ Status GtkApp::on_main_status(std::function<Status()> fn) {
   return answer ? *answer : Status(Error{kNoLoop});
 }
 
-std::variant<std::unique_ptr<TrayIcon>, std::string> GtkApp::create_tray(TrayDef def) {
-  using Made = std::variant<std::unique_ptr<TrayIcon>, std::string>;
+Result<std::unique_ptr<TrayIcon>> GtkApp::create_tray(TrayDef def) {
+  using Made = Result<std::unique_ptr<TrayIcon>>;
   auto shared_def = std::make_shared<TrayDef>(std::move(def));
   auto answer = dispatch_->query<Made>(
       [shared_def]() -> std::optional<Made> { return create_tray_icon(std::move(*shared_def)); });
-  if (!answer) return std::string(kNoLoop);
-  if (auto* icon = std::get_if<std::unique_ptr<TrayIcon>>(&*answer))
-    return std::unique_ptr<TrayIcon>(std::make_unique<MainThreadTray>(std::move(*icon), dispatch_));
-  return std::get<std::string>(*answer);
+  if (!answer) return Error{kNoLoop};
+  if (answer->ok())
+    return std::unique_ptr<TrayIcon>(std::make_unique<MainThreadTray>(std::move(*answer).value(), dispatch_));
+  return Error{answer->error()};
 }
 
 Status GtkApp::register_quick_shortcut() {
@@ -395,11 +392,11 @@ Status GtkApp::set_autostart(bool enabled) {
   });
 }
 
-std::variant<bool, std::string> GtkApp::autostart_enabled() {
-  using Answer = std::variant<bool, std::string>;
+Result<bool> GtkApp::autostart_enabled() {
+  using Answer = Result<bool>;
   auto answer = dispatch_->query<Answer>(
       [id = context_.config.identifier]() -> std::optional<Answer> { return gtk::autostart_enabled(id); });
-  if (!answer) return std::string(kNoLoop);
+  if (!answer) return Error{kNoLoop};
   return *answer;
 }
 
@@ -409,8 +406,8 @@ Status GtkApp::open_url(const std::string& url) {
 
 void GtkApp::start_loop() {
   auto made = create_on_main(context_.config.main_window);
-  if (auto* error = std::get_if<std::string>(&made)) {
-    std::fprintf(stderr, "kalvo: não foi possível criar a janela principal: %s\n", error->c_str());
+  if (!made.ok()) {
+    std::fprintf(stderr, "kalvo: não foi possível criar a janela principal: %s\n", made.error().c_str());
     request_exit(1);
     return;
   }

@@ -31,7 +31,7 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   int run();
 
   std::shared_ptr<Window> window(const std::string& label) override;
-  std::variant<std::shared_ptr<Window>, std::string> create_window(const WindowDef& def) override;
+  Result<std::shared_ptr<Window>> create_window(const WindowDef& def) override;
   using App::emit;
   Status emit(const EventName& event, const Json& payload, HeldEventHooks hooks) override;
   Status emit_to(const std::string& label, const EventName& event, const Json& payload) override;
@@ -43,16 +43,16 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   std::optional<Monitor> monitor_from_point(PhysicalPosition point) override;
   std::optional<Monitor> primary_monitor() override;
 
-  std::variant<std::unique_ptr<TrayIcon>, std::string> create_tray(TrayDef def) override;
+  Result<std::unique_ptr<TrayIcon>> create_tray(TrayDef def) override;
   Status register_quick_shortcut() override;
   Status show_notification(const std::string& title, const std::string& body) override;
   Status set_autostart(bool enabled) override;
-  std::variant<bool, std::string> autostart_enabled() override;
+  Result<bool> autostart_enabled() override;
   Status open_url(const std::string& url) override;
 
  private:
   std::shared_ptr<GtkWebWindow> find(const std::string& label) const;
-  std::variant<std::shared_ptr<Window>, std::string> create_on_main(const WindowDef& def);
+  Result<std::shared_ptr<Window>> create_on_main(const WindowDef& def);
   WindowHooks make_hooks();
   void on_page_call(const std::string& label, WebKitWebView* view, JSCValue* value, WebKitScriptMessageReply* reply);
   void on_destroyed(const std::string& label);

@@ -10,12 +10,11 @@ namespace {
 
 class GtkBackend : public Backend {
  public:
-  std::variant<AppHandle, std::string> build(Context context, Handlers handlers,
-                                             std::function<void(StateStore&)> put_states,
-                                             BuildOptions options) override {
+  Result<AppHandle> build(Context context, Handlers handlers, std::function<void(StateStore&)> put_states,
+                          BuildOptions options) override {
     // Placement and the key grab need X11; on a Wayland session this means XWayland.
     gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr)) return std::string("não foi possível abrir o ecrã (X11)");
+    if (!gtk_init_check(nullptr, nullptr)) return Error{"não foi possível abrir o ecrã (X11)"};
     // The name the desktop shows for the app (the tray item's title), not the program's.
     g_set_application_name(context.config.product_name.c_str());
     auto app = std::make_shared<GtkApp>(std::move(context), std::move(handlers), std::move(options));

@@ -40,16 +40,16 @@ std::string app_url(std::string_view relative) {
   return std::string(kAppOrigin) + "/" + std::string(relative);
 }
 
-std::variant<PageCall, std::string> parse_page_call(const Json& message) {
-  if (!message.is_object()) return std::string("pedido inválido");
+Result<PageCall> parse_page_call(const Json& message) {
+  if (!message.is_object()) return Error{"pedido inválido"};
   auto cmd = message.find("cmd");
-  if (cmd == message.end() || !cmd->is_string()) return std::string("pedido inválido");
+  if (cmd == message.end() || !cmd->is_string()) return Error{"pedido inválido"};
   PageCall call;
   call.name = cmd->get<std::string>();
   if (auto token = message.find("token"); token != message.end() && token->is_string())
     call.token = token->get<std::string>();
   if (auto bytes = message.find("bytes"); bytes != message.end()) {
-    if (!bytes->is_string()) return std::string("pedido inválido");
+    if (!bytes->is_string()) return Error{"pedido inválido"};
     gsize size = 0;
     guchar* data = g_base64_decode(bytes->get_ref<const std::string&>().c_str(), &size);
     Bytes raw;

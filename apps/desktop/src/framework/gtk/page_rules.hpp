@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "../invocation.hpp"
 #include "../json.hpp"
+#include "../result.hpp"
 
 namespace kalvo::fw::gtk {
 
@@ -29,7 +29,7 @@ struct PageCall {
   Payload payload;
   std::string token;
 };
-std::variant<PageCall, std::string> parse_page_call(const Json& message);
+Result<PageCall> parse_page_call(const Json& message);
 
 // {"ok": value} or {"err": value}; never throws (invalid UTF-8 is replaced).
 std::string reply_text(bool ok, const Json& value);

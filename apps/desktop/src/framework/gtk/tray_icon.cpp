@@ -9,19 +9,19 @@ namespace kalvo::fw::gtk {
 // A StatusNotifierWatcher means a modern tray that shows SNI items; without one, an XEmbed
 // tray may still be there. When the SNI path fails the XEmbed path gets its chance, and the
 // first reason is the one reported.
-std::variant<std::unique_ptr<TrayIcon>, std::string> create_tray_icon(TrayDef def) {
+Result<std::unique_ptr<TrayIcon>> create_tray_icon(TrayDef def) {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!bus) {
     g_error_free(error);
     return create_xembed_tray(std::move(def));
   }
-  std::variant<std::unique_ptr<TrayIcon>, std::string> result = std::string();
+  Result<std::unique_ptr<TrayIcon>> result = Error{""};
   if (sni_watcher_present(bus)) {
     result = create_sni_tray(bus, def);
-    if (std::holds_alternative<std::string>(result)) {
+    if (!result.ok()) {
       auto fallback = create_xembed_tray(std::move(def));
-      if (std::holds_alternative<std::unique_ptr<TrayIcon>>(fallback)) result = std::move(fallback);
+      if (fallback.ok()) result = std::move(fallback);
     }
   } else {
     result = create_xembed_tray(std::move(def));

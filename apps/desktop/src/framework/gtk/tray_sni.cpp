@@ -257,9 +257,9 @@ bool sni_watcher_present(GDBusConnection* bus) {
   return owned;
 }
 
-std::variant<std::unique_ptr<TrayIcon>, std::string> create_sni_tray(GDBusConnection* bus, TrayDef def) {
+Result<std::unique_ptr<TrayIcon>> create_sni_tray(GDBusConnection* bus, TrayDef def) {
   auto tray = std::make_unique<SniTray>(bus, std::move(def));
-  if (auto started = tray->start(); !started.ok()) return started.error();
+  if (auto started = tray->start(); !started.ok()) return Error{started.error()};
   return std::unique_ptr<TrayIcon>(std::move(tray));
 }
 

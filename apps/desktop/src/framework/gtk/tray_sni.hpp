@@ -5,15 +5,15 @@
 
 #include <memory>
 #include <string>
-#include <variant>
 
 #include "../facilities.hpp"
+#include "../result.hpp"
 
 namespace kalvo::fw::gtk {
 
 // True when some client owns org.kde.StatusNotifierWatcher on `bus`.
 bool sni_watcher_present(GDBusConnection* bus);
 
-std::variant<std::unique_ptr<TrayIcon>, std::string> create_sni_tray(GDBusConnection* bus, TrayDef def);
+Result<std::unique_ptr<TrayIcon>> create_sni_tray(GDBusConnection* bus, TrayDef def);
 
 }  // namespace kalvo::fw::gtk

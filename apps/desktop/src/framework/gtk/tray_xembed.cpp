@@ -25,10 +25,10 @@ struct PixbufDeleter {
   void operator()(GdkPixbuf* p) const { g_object_unref(p); }
 };
 
-std::variant<std::unique_ptr<GdkPixbuf, PixbufDeleter>, std::string> pixbuf_from(const RgbaImage& image) {
+Result<std::unique_ptr<GdkPixbuf, PixbufDeleter>> pixbuf_from(const RgbaImage& image) {
   if (image.width == 0 || image.height == 0 || image.rgba.size() != uint64_t{image.width} * image.height * 4)
-    return "imagem inválida: " + std::to_string(image.rgba.size()) + " bytes para " + std::to_string(image.width) +
-           "×" + std::to_string(image.height);
+    return Error{"imagem inválida: " + std::to_string(image.rgba.size()) + " bytes para " +
+                 std::to_string(image.width) + "×" + std::to_string(image.height)};
   GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
                                                 static_cast<int>(image.height), static_cast<int>(image.width * 4));
@@ -68,8 +68,8 @@ class XembedTray final : public TrayIcon {
 
   Status set_image(const RgbaImage& image) override {
     auto pixbuf = pixbuf_from(image);
-    if (auto* bad = std::get_if<std::string>(&pixbuf)) return Error{*bad};
-    gtk_status_icon_set_from_pixbuf(icon_, std::get<0>(pixbuf).get());
+    if (!pixbuf.ok()) return Error{pixbuf.error()};
+    gtk_status_icon_set_from_pixbuf(icon_, pixbuf.value().get());
     return ok();
   }
 
@@ -132,10 +132,10 @@ class XembedTray final : public TrayIcon {
 
 }  // namespace
 
-std::variant<std::unique_ptr<TrayIcon>, std::string> create_xembed_tray(TrayDef def) {
-  if (!tray_manager_present(gdk_screen_get_default())) return std::string("nenhuma bandeja do sistema disponível");
+Result<std::unique_ptr<TrayIcon>> create_xembed_tray(TrayDef def) {
+  if (!tray_manager_present(gdk_screen_get_default())) return Error{"nenhuma bandeja do sistema disponível"};
   auto tray = std::make_unique<XembedTray>(std::move(def));
-  if (auto started = tray->start(); !started.ok()) return started.error();
+  if (auto started = tray->start(); !started.ok()) return Error{started.error()};
   return std::unique_ptr<TrayIcon>(std::move(tray));
 }
 

@@ -154,9 +154,9 @@ void connect_signals(GtkWidget* window, WebKitWebView* view, WebKitUserContentMa
 
 }  // namespace
 
-std::variant<std::shared_ptr<GtkWebWindow>, std::string> build_window(const WindowDef& def, const WindowEnv& env,
-                                                                      std::shared_ptr<MainDispatch> dispatch) {
-  if (!env.context || !env.hooks) return std::string("a aplicação ainda não está pronta");
+Result<std::shared_ptr<GtkWebWindow>> build_window(const WindowDef& def, const WindowEnv& env,
+                                                   std::shared_ptr<MainDispatch> dispatch) {
+  if (!env.context || !env.hooks) return Error{"a aplicação ainda não está pronta"};
   WebKitUserContentManager* manager = make_content_manager(env.page_scripts);
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "../facilities.hpp"
+#include "../result.hpp"
 #include "../window.hpp"
 #include "gtk_window.hpp"
 
@@ -37,7 +37,7 @@ struct WindowEnv {
   std::shared_ptr<const WindowHooks> hooks;
 };
 
-std::variant<std::shared_ptr<GtkWebWindow>, std::string> build_window(const WindowDef& def, const WindowEnv& env,
-                                                                      std::shared_ptr<MainDispatch> dispatch);
+Result<std::shared_ptr<GtkWebWindow>> build_window(const WindowDef& def, const WindowEnv& env,
+                                                   std::shared_ptr<MainDispatch> dispatch);
 
 }  // namespace kalvo::fw::gtk
