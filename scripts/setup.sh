@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libdbusmenu-gtk3-dev libx11-dev
   nodejs
   xvfb xauth openbox xcompmgr dbus dbus-x11 x11-utils xdotool webkit2gtk-driver
-  trayer xfce4-panel dunst chromium imagemagick procps util-linux
+  trayer xfce4-panel dunst chromium imagemagick procps util-linux iproute2
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,7 @@
 // opening a session whose 600 items are in the transcript cache (click to the frame that
 // shows them, the agent's own load held back), then 5,000 session updates streamed into the
 // open session (frame intervals and long tasks). Not a test: it prints figures.
-// Usage (port 5174 is fixed): netns-run node bench/linkWorkspace.mjs [runs]
+// Usage (port 5174 is fixed): ../../scripts/netns-run.sh node bench/linkWorkspace.mjs [runs]
 /* global document, window, requestAnimationFrame, requestIdleCallback, performance, setTimeout */
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";

@@ -2,7 +2,7 @@
 // data of 200 agents and a 60-message conversation arrive, then a reply of
 // 2,000 deltas (long tasks, frame intervals, desktop_state calls of a
 // simulated host). Not a test: it prints figures.
-// Usage (ports are fixed): npm run build && netns-run node bench/mainScreen.mjs [distDir] [runs]
+// Usage (ports are fixed): npm run build && ../../scripts/netns-run.sh node bench/mainScreen.mjs [distDir] [runs]
 /* global document, window, requestAnimationFrame, performance */
 import { resolve } from "node:path";
 import { chromium } from "playwright-core";

@@ -6,7 +6,7 @@
 // median of the later ones. Times: the input side is the wall-clock time at which the key or
 // the click reached the X server (a command's when the page calls it); the page side the
 // wall-clock time of the first animation frame with the data, both in milliseconds.
-// Run: netns-run node apps/desktop/bench/small_pages_latency.mjs [rounds] [--openbox]
+// Run: scripts/netns-run.sh node apps/desktop/bench/small_pages_latency.mjs [rounds] [--openbox]
 // (after scripts/build.sh)
 import { setTimeout as sleep } from 'node:timers/promises';
 
