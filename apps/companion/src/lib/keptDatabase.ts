@@ -41,7 +41,8 @@ export class KeptDatabase {
     return null;
   }
 
-  // Closes the kept connection and deletes the database; a failure is dropped.
+  // Closes the kept connection and deletes the database, once other pages
+  // have let theirs go; a failure is dropped.
   async remove(): Promise<void> {
     const db = this.current ?? (await this.opening);
     this.current = null;
@@ -50,7 +51,7 @@ export class KeptDatabase {
       try {
         const req = this.idb()?.deleteDatabase(this.name);
         if (!req) return resolve();
-        req.onsuccess = req.onerror = req.onblocked = () => resolve();
+        req.onsuccess = req.onerror = () => resolve();
       } catch {
         resolve();
       }
