@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { activityMap, countsFromList, defaultBot, seenFromList, unreadMap } from "../src/app/screenRules";
+import { activityMap, defaultBot, unreadMap } from "../src/app/screenRules";
+import { countsOf, seenFromList, tallyList, tallyMessage, tallyRead, type Tallies } from "../src/app/unreadTally";
 import { machineOrb, machineStatus } from "../src/sidebar/machineStatus";
 import type { Bot } from "../src/lib/types";
 
@@ -14,17 +15,45 @@ describe("unread map", () => {
   ])("%s", (_name, counts, open, visible, expected) => {
     expect(unreadMap(counts, open, visible)).toEqual(expected);
   });
+});
 
-  it("an agent message newer than the last seen counts one; counts held by the page stay", () => {
+describe("unread tally", () => {
+  const counted = (at: number, count = 1, fromList = false) => ({ count, at, fromList });
+
+  it("an agent message newer than the last seen and than what was counted counts one more", () => {
     const bots = [
       bot("a", { last_role: "assistant", last_message_at: 200 }),
       bot("b", { last_role: "user", last_message_at: 300 }),
       bot("c", { last_role: "assistant", last_message_at: 100 }),
       bot("d", { last_role: "assistant", last_message_at: 50 }),
+      bot("e", { last_role: "assistant", last_message_at: 400 }),
     ];
-    expect(countsFromList(bots, { a: 150, b: 0, c: 100 }, { d: 3 })).toEqual({ a: 1, d: 3 });
+    const held: Tallies = { d: counted(50, 3), e: counted(300, 2) };
+    expect(tallyList(held, bots, { a: 150, b: 0, c: 100 })).toEqual({
+      a: counted(200, 1, true),
+      d: counted(50, 3),
+      e: counted(400, 3, true),
+    });
     // the first list ever seen is all read
-    expect(countsFromList(bots, seenFromList(bots), {})).toEqual({});
+    expect(tallyList({}, bots, seenFromList(bots))).toEqual({});
+  });
+
+  it.each([
+    ["claims the message the list counted", counted(200, 1, true), 200, counted(200, 1)],
+    ["counts another of the same second", counted(200, 1), 200, counted(200, 2)],
+    ["counts a newer one", counted(200, 1, true), 250, counted(250, 2)],
+    ["counts an older one and still waits for the listed one", counted(200, 1, true), 150, counted(200, 2, true)],
+    ["counts the first", undefined, 200, counted(200, 1)],
+  ])("a message event %s", (_name, held, at, expected) => {
+    expect(tallyMessage(held ? { a: held } : {}, "a", at)).toEqual({ a: expected });
+  });
+
+  it("a read agent counts nothing until a newer message, and the counts hold counts above 0 only", () => {
+    const read = tallyRead({ a: counted(200, 2, true), b: counted(100) }, "a", 210);
+    expect(read.a).toEqual(counted(210, 0));
+    expect(countsOf(read)).toEqual({ b: 1 });
+    expect(tallyList(read, [bot("a", { last_role: "assistant", last_message_at: 210 })], {})).toBe(read);
+    expect(tallyRead(read, "zz", 5)).toBe(read);
   });
 });
 

@@ -3,25 +3,6 @@ import type { Bot } from "../lib/types";
 // The rules of the main screen's agent maps, free of React.
 
 export type Counts = Record<string, number>;
-// per agent, the time (Unix seconds) of the last message the user has seen
-export type SeenAt = Record<string, number>;
-
-// Agents whose last word is an agent message newer than what the user saw
-// count at least one unread message; counts the page already holds stay.
-export function countsFromList(bots: Bot[], seen: SeenAt, counts: Counts): Counts {
-  const next: Counts = {};
-  for (const bot of bots) {
-    const held = counts[bot.id] ?? 0;
-    const newer = bot.last_role === "assistant" && (bot.last_message_at ?? 0) > (seen[bot.id] ?? 0);
-    const count = Math.max(held, newer ? 1 : 0);
-    if (count > 0) next[bot.id] = count;
-  }
-  return next;
-}
-
-// The first list a user ever sees counts as read: nothing is new to them.
-export const seenFromList = (bots: Bot[]): SeenAt => Object.fromEntries(bots.map((b) => [b.id, b.last_message_at ?? 0]));
-
 // The map the desktop and the side list read: counts above 0 only, the open
 // conversation left out while the page is visible.
 export function unreadMap(counts: Counts, openBotId: string | null, pageVisible: boolean): Counts {

@@ -1,16 +1,18 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { on } from "../lib/bus";
 import { isRecord } from "../lib/storage";
 import type { Bot, Message } from "../lib/types";
 import { uiGet, uiSet } from "../lib/uiStore";
-import { countsFromList, seenFromList, type Counts, type SeenAt } from "./screenRules";
+import type { Counts } from "./screenRules";
+import { countsOf, seenFromList, tallyList, tallyMessage, tallyRead, type SeenAt, type Tallies } from "./unreadTally";
 
 const SEEN_KEY = "seenAt";
 
 // Unread agent messages per agent: from the list at start, then one more for
-// every new agent message the user is not looking at.
+// every new agent message the user is not looking at, each counted once.
 export function useUnread(bots: Bot[] | null, openBotId: string | null, visible: boolean): Counts {
-  const [counts, setCounts] = useState<Counts>({});
+  const [tallies, setTallies] = useState<Tallies>({});
+  const counts = useMemo(() => countsOf(tallies), [tallies]);
   const seen = useRef<SeenAt | null>(null);
   const viewing = useRef({ openBotId, visible });
   viewing.current = { openBotId, visible };
@@ -19,7 +21,7 @@ export function useUnread(bots: Bot[] | null, openBotId: string | null, visible:
     const next = { ...(seen.current ?? {}), [botId]: Math.max(at, seen.current?.[botId] ?? 0) };
     seen.current = next;
     uiSet(SEEN_KEY, next);
-    setCounts((c) => (c[botId] ? { ...c, [botId]: 0 } : c));
+    setTallies((t) => tallyRead(t, botId, at));
   }, []);
 
   useEffect(() => {
@@ -30,7 +32,7 @@ export function useUnread(bots: Bot[] | null, openBotId: string | null, visible:
       if (!isRecord(stored)) uiSet(SEEN_KEY, seen.current);
     }
     const known = seen.current;
-    setCounts((c) => countsFromList(bots, known, c));
+    setTallies((t) => tallyList(t, bots, known));
   }, [bots]);
 
   useEffect(
@@ -41,7 +43,7 @@ export function useUnread(bots: Bot[] | null, openBotId: string | null, visible:
         if (message.role !== "assistant") return;
         const { openBotId: open, visible: shown } = viewing.current;
         if (shown && message.bot_id === open) markRead(message.bot_id, message.created_at);
-        else setCounts((c) => ({ ...c, [message.bot_id]: (c[message.bot_id] ?? 0) + 1 }));
+        else setTallies((t) => tallyMessage(t, message.bot_id, message.created_at));
       }),
     [markRead],
   );
