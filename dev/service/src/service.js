@@ -65,6 +65,9 @@ export async function startService(settings, { log = (line) => console.log(line)
       controls.failNext = null;
       return sendForced(res, forced);
     }
+    const down = isControl ? undefined : controls.failRoutes.get(`${req.method} ${url.pathname}`);
+    if (down?.abrupt) return res.destroy();
+    if (down) throw new HttpError(down.status, down.error ?? 'O serviço não está disponível.');
     const found = (isControl ? control : api).match(req.method, url.pathname);
     if (!found) throw new HttpError(404, 'Este endereço não existe.');
     if (found.allowed) throw new HttpError(405, 'Método não permitido.');

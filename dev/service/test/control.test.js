@@ -26,6 +26,22 @@ test('fail-next answers the next call with exactly the odd body asked for, once'
   assert.equal((await svc.control('fail-next', { status: 'x' })).status, 400);
 });
 
+test('fail-route keeps one route down, as an error or a dropped connection, until pass-route', async () => {
+  const token = await svc.login();
+  await svc.control('fail-route', { method: 'get', path: '/bots', status: 503, error: 'Serviço em manutenção.' });
+  for (let i = 0; i < 2; i++) {
+    const down = await svc.call('GET', '/bots', { token });
+    assert.deepEqual([down.status, down.json], [503, { error: 'Serviço em manutenção.' }]);
+  }
+  assert.equal((await svc.call('GET', '/v1/models', { token })).status, 200);
+  await svc.control('fail-route', { method: 'GET', path: '/bots', abrupt: true });
+  await assert.rejects(svc.call('GET', '/bots', { token }));
+  await svc.control('pass-route', { method: 'GET', path: '/bots' });
+  assert.equal((await svc.call('GET', '/bots', { token })).status, 200);
+  for (const bad of [{ path: '/bots', status: 503 }, { method: 'GET', path: '/bots', status: 200 }, { method: 'GET', path: 'bots', abrupt: true }])
+    assert.equal((await svc.control('fail-route', bad)).status, 400, JSON.stringify(bad));
+});
+
 test('control calls are not failed, and stay out of the request record', async () => {
   await svc.control('reset');
   const token = await svc.login();

@@ -2,7 +2,15 @@ import { HttpError, sendJson, sendRaw } from '../http/send.js';
 import { readJson } from '../http/body.js';
 
 export function freshControls() {
-  return { failNext: null, queueNext: false, cutNext: null, garbleNext: false, failNextRun: null, longNextRun: null };
+  return {
+    failNext: null,
+    failRoutes: new Map(),
+    queueNext: false,
+    cutNext: null,
+    garbleNext: false,
+    failNextRun: null,
+    longNextRun: null,
+  };
 }
 
 const optionalText = (value, name) => {
@@ -64,6 +72,26 @@ export function controlRoutes(router, { store, runs, live, link, controls, reque
     const { status, body, raw, type } = await readJson(req);
     if (!Number.isInteger(status) || status < 200 || status > 599) throw new HttpError(400, 'status tem de ser um código HTTP.');
     controls.failNext = { status, body, raw, type: optionalText(type, 'type') };
+    ok(res);
+  });
+
+  // A route that stays down until passed again: a network or a service that is not up yet.
+  const routeOf = (body) => {
+    const method = optionalText(body.method, 'method');
+    const path = optionalText(body.path, 'path');
+    if (!method || !path?.startsWith('/')) throw new HttpError(400, 'Falta o método ou o caminho.');
+    return `${method.toUpperCase()} ${path}`;
+  };
+  router.add('POST', '/__control/fail-route', async (req, res) => {
+    const body = await readJson(req);
+    const { status, abrupt } = body;
+    if (abrupt !== true && !(Number.isInteger(status) && status >= 400 && status <= 599))
+      throw new HttpError(400, 'status tem de ser um código de erro HTTP, ou abrupt true.');
+    controls.failRoutes.set(routeOf(body), { status, abrupt: abrupt === true, error: optionalText(body.error, 'error') });
+    ok(res);
+  });
+  router.add('POST', '/__control/pass-route', async (req, res) => {
+    controls.failRoutes.delete(routeOf(await readJson(req)));
     ok(res);
   });
 
