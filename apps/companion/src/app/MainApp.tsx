@@ -13,6 +13,7 @@ import { Sidebar } from "../sidebar/Sidebar";
 import { Note } from "../ui/Note";
 import { PaneLoading } from "../ui/PaneLoading";
 import { LinkPane } from "./LinkPane";
+import { ListUnavailable } from "./ListUnavailable";
 import type { MachineSelection } from "./linkScreen";
 import { activityMap, defaultBot, unreadMap } from "./screenRules";
 import { OperationsCenter } from "./pages";
@@ -34,7 +35,7 @@ export function MainApp() {
   const [chosenBot, setChosenBot] = useState<string | null>(() => uiGet<string | null>(LAST_BOT, null));
   const [machine, setMachine] = useState<MachineSelection>(null);
   const viewing = useRef<string | null>(null);
-  const { bots, attention, error } = useAgents(tenantId, (botId) => viewing.current === botId);
+  const { bots, attention, error, retry } = useAgents(tenantId, (botId) => viewing.current === botId);
   const [operationsOpen, setOperationsOpen] = useState(false);
   const [settings, setSettings] = useState<{ section: string | null } | null>(null);
   const [collapsed, setCollapsed] = useState(() => uiGet<boolean>(COLLAPSED, false) === true);
@@ -97,11 +98,7 @@ export function MainApp() {
 
   if (bots === null) {
     return error ? (
-      <div className="flex min-h-dvh items-center justify-center p-6">
-        <div className="w-full max-w-sm">
-          <Note kind="error">{error}</Note>
-        </div>
-      </div>
+      <ListUnavailable error={error} onRetry={retry} onSignOut={() => void signOut()} />
     ) : (
       <div className="flex min-h-dvh">
         <PaneLoading />
@@ -149,8 +146,13 @@ export function MainApp() {
       />
       <main className="main-pane">
         {error && (
-          <div className="main-banner">
-            <Note kind="error">{error}</Note>
+          <div className="main-banner flex items-start gap-2">
+            <div className="min-w-0 flex-1">
+              <Note kind="error">{error}</Note>
+            </div>
+            <button type="button" className="zel-btn-quiet shrink-0" onClick={retry}>
+              Tentar de novo
+            </button>
           </div>
         )}
         {link.page.kind !== "conversation" ? (
