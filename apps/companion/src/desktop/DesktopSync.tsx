@@ -13,12 +13,14 @@ import {
   onUpdate,
   onWindowVisible,
   pushDesktopState,
+  toastHide,
   type UpdateInfo,
 } from "./desktopBridge";
 import {
   approvalNotice,
   desktopStateFor,
   replyNotices,
+  signedOutState,
   takeNew,
   type ActivityMap,
   type CountMap,
@@ -43,6 +45,14 @@ const mayNotify = (windowShown: boolean) => (!windowShown || !pageHasFocus()) &&
 const raise = (n: DesktopNotice) => notifyDesktop(n.title, n.body, n.botId, n.meta);
 const pending = (list: unknown[]): Approval[] =>
   list.filter((a): a is Approval => isRecord(a) && typeof a.id === "string" && a.status === "pending");
+
+// Nobody signed in: the tray holds no one's team or approvals, and the toasts
+// of the account that left go (the toast page empties its stack as the
+// sign-in token goes).
+export function clearDesktop(): void {
+  pushDesktopState(signedOutState);
+  toastHide();
+}
 
 // The main window's link to the shell: the tray's state after every render,
 // the waiting approvals, toasts while the user looks elsewhere, the tray's

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import type { Notice } from "../lib/notices";
+import { onTokenDropped } from "../lib/token";
 import { ToastCard } from "../ui/ToastCard";
 import { onToast, toastHide, toastResize, trayAction } from "./desktopBridge";
 import { toNotice, toastTrayAction } from "./toast/toastActions";
@@ -16,8 +17,11 @@ export function ToastPanel() {
     const s = createToastStack<Notice>(setToasts);
     stack.current = s;
     const stop = onToast((payload) => s.push(toNotice(payload)));
+    // the account that signed out takes its toasts with it
+    const stopSignOut = onTokenDropped(() => s.items().forEach((t) => s.remove(t.id)));
     return () => {
       stop();
+      stopSignOut();
       s.dispose();
       stack.current = null;
     };

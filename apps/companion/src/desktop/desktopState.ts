@@ -39,6 +39,9 @@ function member(bot: Bot, { unread, activity }: SyncInputs): TeamMember {
   };
 }
 
+// What the tray shows while nobody is signed in.
+export const signedOutState: DesktopState = { unread: 0, attention: 0, team: [], approvals: [] };
+
 export function desktopStateFor(inputs: SyncInputs): DesktopState {
   return {
     unread: Object.values(inputs.unread).reduce((sum, n) => sum + n, 0),

@@ -10,3 +10,12 @@ export function getToken(): string | null {
 export function setToken(token: string | null): void {
   writeText(TOKEN_KEY, token);
 }
+
+// Another window of this origin dropped the sign-in token: a sign-out.
+export function onTokenDropped(handler: () => void): () => void {
+  const listener = (e: StorageEvent) => {
+    if ((e.key === TOKEN_KEY || e.key === null) && !getToken()) handler();
+  };
+  window.addEventListener("storage", listener);
+  return () => window.removeEventListener("storage", listener);
+}

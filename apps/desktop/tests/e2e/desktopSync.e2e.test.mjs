@@ -1,6 +1,7 @@
 // The main window's desktop sync in the real shell, against the stand-in service: the tray's
 // state and tooltip follow the team, new approvals reach the toast window only while the user
-// looks elsewhere, and an approve from the tray is decided without showing the main window.
+// looks elsewhere, an approve from the tray is decided without showing the main window, and
+// sign-out leaves the tray and the toast window with nothing of the account that left.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import os from 'node:os';
@@ -192,5 +193,52 @@ describe('the desktop sync of the main window', () => {
     ])
       assert.ok(text.includes(part), `${part} in ${text}`);
     assert.match(text, /a app usa ~[1-9]\d* MB/);
+  });
+  test('a reload of the main page keeps the tray: no empty state on the way', async () => {
+    const { bots } = await service.get('/bots');
+    await app.in('tray');
+    await app.session.executeAsync(
+      `const done = arguments[0];
+       window.__trayStates = [];
+       window.__KALVO__.listen('kalvo-tray-state', (e) => window.__trayStates.push(e.payload)).then(() => done(true));`,
+    );
+    await app.in('main');
+    await app.session.execute('location.reload()');
+    await waitFor('the main screen again', () => app.session.execute('return !!document.querySelector(\'nav[aria-label="Zels"]\')'));
+    await sleep(1500);
+    assert.equal((await trayState()).team.length, bots.length);
+    await app.in('tray');
+    const applied = await app.session.execute('return window.__trayStates');
+    assert.deepEqual(applied.filter((state) => !state.team?.length), []);
+  });
+
+  test('sign-out empties the tray and takes the toasts of the account that left with it', async () => {
+    if (await mainShown()) await hideMain();
+    const toastWindow = await waitFor('the toast window', () => windowOfWidth(desktop, 392));
+    const cards = async () => {
+      await app.in('toast');
+      return app.session.execute('return document.querySelectorAll(\'button[aria-label="Fechar"]\').length');
+    };
+    const { approval } = await service.control('approval', { bot_id: 'b_rita', title: 'Encomendar caixas' });
+    await listed(approval.id);
+    await waitFor('the toast on screen', async () => (await geometry(desktop, toastWindow)).mapped && (await cards()) > 0);
+
+    await app.in('main');
+    await app.session.execute('document.querySelector(\'button[aria-label="Terminar sessão"]\').click()');
+    await waitFor('an empty tray', async () => {
+      const s = await trayState();
+      return s.unread === 0 && s.attention === 0 && s.team.length === 0 && s.approvals.length === 0;
+    });
+    await waitFor('the tooltip', async () => (await tooltip()) === 'Kalvo — Tudo calmo');
+    await waitFor('the toast window hidden', async () => !(await geometry(desktop, toastWindow)).mapped);
+    assert.equal(await cards(), 0);
+
+    // Signed in again, a new toast comes alone: nothing of before is kept in the stack.
+    await signInMain(app);
+    await waitFor('the team and its approvals in the tray', async () => (await trayState()).approvals.length > 0);
+    const { approval: next } = await service.control('approval', { bot_id: 'b_ines', title: 'Trocar a fotografia da capa' });
+    await waitFor('the new toast', async () => (await geometry(desktop, toastWindow)).mapped && (await cards()) > 0);
+    await listed(next.id);
+    assert.equal(await cards(), 1);
   });
 });
