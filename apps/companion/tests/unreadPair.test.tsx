@@ -12,7 +12,8 @@ import type { LiveEvent } from "../src/lib/types";
 import { installHost, type FakeHost } from "./fakeHost";
 
 const live = vi.hoisted(() => ({ send: null as unknown as (event: LiveEvent) => void }));
-vi.mock("../src/lib/live", () => ({
+vi.mock("../src/lib/live", async (original) => ({
+  ...(await original<typeof import("../src/lib/live")>()),
   connectLive: (options: { onEvent: (event: LiveEvent) => void }) => {
     live.send = options.onEvent;
     return () => {};
@@ -47,16 +48,19 @@ const botEvent: LiveEvent = {
 const messageEvent: LiveEvent = { type: "message", patch: { message: reply } };
 
 let host: FakeHost;
+// who spoke last in the first list
+let first: { role: string };
 beforeEach(() => {
+  first = { role: "user" };
   host = installHost();
   vi.spyOn(document, "hasFocus").mockReturnValue(false);
   vi.spyOn(cache, "loadBots").mockResolvedValue(null);
   vi.spyOn(cache, "saveBots").mockResolvedValue();
   vi.spyOn(api, "osPending").mockResolvedValue({ approvals: [] });
-  vi.spyOn(api, "listBots").mockResolvedValue({
-    bots: [{ id: "b1", name: "Rita", color: "sage", status: "active", last_role: "user", last_message_at: 100 }],
+  vi.spyOn(api, "listBots").mockImplementation(async () => ({
+    bots: [{ id: "b1", name: "Rita", color: "sage", status: "active", last_role: first.role, last_message_at: 100 }],
     attention: 0,
-  });
+  }));
 });
 
 describe("one reply, told by its two live events, counts once", () => {
@@ -79,4 +83,14 @@ describe("one reply, told by its two live events, counts once", () => {
     const toasts = host.calls.filter((c) => c.cmd === "notify").map((c) => c.args?.title);
     expect(toasts).toEqual(["Rita respondeu"]);
   });
+});
+
+it("a reply already unread at start counts, but raises no toast: the first render is the baseline", async () => {
+  first.role = "assistant";
+  localStorage.setItem("kalvo_ui_anon", JSON.stringify({ seenAt: { b1: 50 } }));
+  render(<Screen />);
+  await act(async () => {});
+  const states = host.calls.filter((c) => c.cmd === "desktop_state").map((c) => (c.args?.state as DesktopState).unread);
+  expect(new Set(states)).toEqual(new Set([1]));
+  expect(host.calls.filter((c) => c.cmd === "notify")).toEqual([]);
 });

@@ -14,6 +14,14 @@ export function useUnread(bots: Bot[] | null, openBotId: string | null, visible:
   const [tallies, setTallies] = useState<Tallies>({});
   const counts = useMemo(() => countsOf(tallies), [tallies]);
   const seen = useRef<SeenAt | null>(null);
+  const seenAtStart = (list: Bot[]): SeenAt => {
+    if (seen.current === null) {
+      const stored = uiGet<unknown>(SEEN_KEY, null);
+      seen.current = isRecord(stored) ? (stored as SeenAt) : seenFromList(list);
+      if (!isRecord(stored)) uiSet(SEEN_KEY, seen.current);
+    }
+    return seen.current;
+  };
   const viewing = useRef({ openBotId, visible });
   viewing.current = { openBotId, visible };
 
@@ -24,17 +32,14 @@ export function useUnread(bots: Bot[] | null, openBotId: string | null, visible:
     setTallies((t) => tallyRead(t, botId, at));
   }, []);
 
-  useEffect(() => {
-    if (!bots) return;
-    if (seen.current === null) {
-      const stored = uiGet<unknown>(SEEN_KEY, null);
-      seen.current = isRecord(stored) ? (stored as SeenAt) : seenFromList(bots);
-      if (!isRecord(stored)) uiSet(SEEN_KEY, seen.current);
-    }
-    const known = seen.current;
+  // Counted in the render that brings the list, so the screen's first frame
+  // with the list (the desktop's baseline for toasts) already holds them.
+  const [listed, setListed] = useState<Bot[] | null>(null);
+  if (bots && bots !== listed) {
+    setListed(bots);
+    const known = seenAtStart(bots);
     setTallies((t) => tallyList(t, bots, known));
-  }, [bots]);
-
+  }
   useEffect(
     () =>
       on<unknown>("message", (patch) => {

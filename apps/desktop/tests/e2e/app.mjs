@@ -55,20 +55,23 @@ export async function startApp(desktop, { args = [], env = {} } = {}) {
         [cmd, args ?? {}],
       );
     },
-    // Records every "kalvo-toast" in the toast window, as its page would get it; toasts()
-    // reads them back.
-    async recordToasts() {
-      await app.in('toast');
+    // Records every `event` that reaches the page of window `label`, as its page would get
+    // it; recorded() reads them back in order.
+    async record(label, event) {
+      await app.in(label);
       await session.executeAsync(
-        `const done = arguments[0];
-         window.__toasts = [];
-         window.__KALVO__.listen('kalvo-toast', (e) => window.__toasts.push(e.payload)).then(() => done(true));`,
+        `const [event, done] = arguments;
+         (window.__recorded ??= {})[event] = [];
+         window.__KALVO__.listen(event, (e) => window.__recorded[event].push(e.payload)).then(() => done(true));`,
+        [event],
       );
     },
-    async toasts() {
-      await app.in('toast');
-      return session.execute('return window.__toasts');
+    async recorded(label, event) {
+      await app.in(label);
+      return session.execute('return window.__recorded[arguments[0]]', [event]);
     },
+    recordToasts: () => app.record('toast', 'kalvo-toast'),
+    toasts: () => app.recorded('toast', 'kalvo-toast'),
     // The app's process: the driver's child running the binary.
     pid() {
       return childrenOf(driver.child.pid).find((p) => p.cmdline[0] === kalvoBinary && p.state !== 'Z')?.pid ?? null;

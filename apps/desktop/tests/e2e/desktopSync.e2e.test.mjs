@@ -194,21 +194,16 @@ describe('the desktop sync of the main window', () => {
       assert.ok(text.includes(part), `${part} in ${text}`);
     assert.match(text, /a app usa ~[1-9]\d* MB/);
   });
+
   test('a reload of the main page keeps the tray: no empty state on the way', async () => {
     const { bots } = await service.get('/bots');
-    await app.in('tray');
-    await app.session.executeAsync(
-      `const done = arguments[0];
-       window.__trayStates = [];
-       window.__KALVO__.listen('kalvo-tray-state', (e) => window.__trayStates.push(e.payload)).then(() => done(true));`,
-    );
+    await app.record('tray', 'kalvo-tray-state');
     await app.in('main');
     await app.session.execute('location.reload()');
     await waitFor('the main screen again', () => app.session.execute('return !!document.querySelector(\'nav[aria-label="Zels"]\')'));
     await sleep(1500);
     assert.equal((await trayState()).team.length, bots.length);
-    await app.in('tray');
-    const applied = await app.session.execute('return window.__trayStates');
+    const applied = await app.recorded('tray', 'kalvo-tray-state');
     assert.deepEqual(applied.filter((state) => !state.team?.length), []);
   });
 
