@@ -95,4 +95,35 @@ describe("the settings dialog in the desktop (simulated host)", () => {
     expect(await dialog.getByText("⌥Espaço").count()).toBe(1);
     await s.page.screenshot({ path: "e2e/shots/settings-desktop.png" });
   });
+
+  // the shell's tray actions open one pane over the other
+  const trayAction = (page: Page, action: string) =>
+    page.evaluate(
+      (a) =>
+        (window as unknown as { __KALVO_DELIVER__: (b: unknown) => void }).__KALVO_DELIVER__([
+          ["kalvo-tray-action", { action: a, id: "" }],
+        ]),
+      action,
+    );
+
+  it("Escape closes the top-most pane only: the settings over the operations centre, and the other way round", SLOW, async () => {
+    const page = s.page;
+    const operations = await openOperations(page);
+    const settings = page.getByRole("dialog", { name: "Definições" });
+    await trayAction(page, "settings");
+    await settings.waitFor();
+    await page.keyboard.press("Escape");
+    await settings.waitFor({ state: "detached" });
+    expect(await operations.isVisible()).toBe(true);
+    await page.keyboard.press("Escape");
+    await operations.waitFor({ state: "detached" });
+
+    // opened after, but drawn under the settings: the settings go first
+    await page.getByRole("button", { name: "Definições" }).click();
+    await trayAction(page, "team");
+    await operations.waitFor();
+    await page.keyboard.press("Escape");
+    await settings.waitFor({ state: "detached" });
+    expect(await operations.isVisible()).toBe(true);
+  });
 });

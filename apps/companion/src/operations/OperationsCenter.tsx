@@ -1,8 +1,9 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { api } from "../lib/api";
 import { ApiError } from "../lib/apiError";
 import { on } from "../lib/bus";
-import { DialogHeader, useEscape } from "../ui/DialogHeader";
+import { DialogHeader } from "../ui/DialogHeader";
+import { useEscapeLayer } from "../ui/escapeLayers";
 import { Note } from "../ui/Note";
 import { PendingApprovals } from "./PendingApprovals";
 import { overviewView, type OverviewView } from "./overview";
@@ -49,7 +50,8 @@ export function OperationsCenter({ onClose, onOpenBot }: OperationsCenterProps) 
     };
   }, [load]);
 
-  useEscape(onClose);
+  const dialog = useRef<HTMLDivElement>(null);
+  useEscapeLayer(dialog, onClose);
 
   const decide = (id: string, decision: "approve" | "reject") => {
     setLeaving((set) => new Set([...set, id]));
@@ -67,6 +69,7 @@ export function OperationsCenter({ onClose, onOpenBot }: OperationsCenterProps) 
   return (
     <div className="fixed inset-0 z-40 flex justify-end bg-black/45 backdrop-blur-[2px]">
       <div
+        ref={dialog}
         role="dialog"
         aria-modal="true"
         aria-label="Centro de operações"

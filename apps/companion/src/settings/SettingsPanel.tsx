@@ -1,8 +1,9 @@
-import { useEffect, useMemo, useState, type ReactNode } from "react";
+import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { isDesktop } from "../desktop/desktopBridge";
 import type { ModelInfo, User } from "../lib/types";
 import { uiGet, uiSet } from "../lib/uiStore";
-import { DialogHeader, useEscape } from "../ui/DialogHeader";
+import { DialogHeader } from "../ui/DialogHeader";
+import { useEscapeLayer } from "../ui/escapeLayers";
 import { Icon } from "../ui/Icon";
 import { AccountSettings } from "./AccountSettings";
 import { DesktopSettings } from "./desktop/DesktopSettings";
@@ -43,7 +44,8 @@ export function SettingsPanel(props: SettingsPanelProps) {
   if (shown !== mounted) setMounted(shown);
 
   useEffect(() => uiSet(SECTION_KEY, selected), [selected]);
-  useEscape(onClose);
+  const dialog = useRef<HTMLDivElement>(null);
+  useEscapeLayer(dialog, onClose);
 
   const found = filterSections(sections, query);
   const body = (id: string): ReactNode => {
@@ -75,6 +77,7 @@ export function SettingsPanel(props: SettingsPanelProps) {
       }}
     >
       <div
+        ref={dialog}
         role="dialog"
         aria-modal="true"
         aria-label="Definições"

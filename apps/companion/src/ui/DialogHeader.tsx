@@ -1,16 +1,4 @@
-import { useEffect } from "react";
 import { Icon } from "./Icon";
-
-// Escape closes the dialog that uses it.
-export function useEscape(onEscape: () => void): void {
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") onEscape();
-    };
-    document.addEventListener("keydown", onKey);
-    return () => document.removeEventListener("keydown", onKey);
-  }, [onEscape]);
-}
 
 // A dialog's title bar with its close button.
 export function DialogHeader({

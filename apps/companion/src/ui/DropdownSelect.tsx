@@ -1,4 +1,5 @@
 import { useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { useEscapeLayer } from "./escapeLayers";
 import { Icon } from "./Icon";
 
 export interface DropdownOption {
@@ -47,6 +48,8 @@ export function DropdownSelect({ value, options, onChange, title, width = "w-56"
     return () => document.removeEventListener("pointerdown", onDown);
   }, [open]);
 
+  useEscapeLayer(root, () => setOpen(false), open);
+
   const show = () => {
     setActive(
       Math.max(
@@ -70,11 +73,7 @@ export function DropdownSelect({ value, options, onChange, title, width = "w-56"
       }
       return;
     }
-    if (e.key === "Escape") {
-      e.preventDefault();
-      e.stopPropagation();
-      setOpen(false);
-    } else if (e.key === "ArrowDown" || e.key === "ArrowUp") {
+    if (e.key === "ArrowDown" || e.key === "ArrowUp") {
       e.preventDefault();
       const step = e.key === "ArrowDown" ? 1 : -1;
       setActive((i) => (i + step + options.length) % Math.max(options.length, 1));
