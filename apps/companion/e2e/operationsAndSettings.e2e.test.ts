@@ -96,6 +96,37 @@ describe("the settings dialog in the desktop (simulated host)", () => {
     await s.page.screenshot({ path: "e2e/shots/settings-desktop.png" });
   });
 
+  it(
+    "in a narrow window the sections sit above the body, which keeps the width: nothing wraps, overlaps or is cut",
+    SLOW,
+    async () => {
+      const page = s.page;
+      await page.setViewportSize({ width: 420, height: 760 });
+      await signIn(page);
+      // the side list is a drawer here
+      await page.getByRole("button", { name: "Abrir lista" }).click();
+      await page.getByRole("button", { name: "Definições" }).click();
+      const dialog = page.getByRole("dialog", { name: "Definições" });
+      await dialog.getByRole("button", { name: /App de desktop/ }).click();
+      const section = dialog.getByRole("region", { name: "App de desktop" });
+      await section.getByText("Versão").waitFor();
+      const box = async (locator: ReturnType<Page["locator"]>) => (await locator.boundingBox())!;
+      const nav = await box(dialog.getByRole("navigation", { name: "Secções" }));
+      const body = await box(section);
+      expect(nav.y + nav.height).toBeLessThanOrEqual(body.y);
+      expect(body.width).toBeGreaterThan(300);
+      // the title on one line
+      const title = await box(dialog.getByRole("heading", { name: "App de desktop" }));
+      expect(title.height).toBeLessThan(30);
+      const label = await box(section.getByText("Atalho global", { exact: true }));
+      const caption = await box(section.getByText("abre a janela rápida", { exact: true }));
+      expect(label.x + label.width <= caption.x || label.y + label.height <= caption.y).toBe(true);
+      for (const value of ["0.1.0", "⌥Espaço"])
+        expect(await section.getByText(value, { exact: true }).evaluate((el) => el.scrollWidth <= el.clientWidth)).toBe(true);
+      await page.screenshot({ path: "e2e/shots/settings-narrow.png" });
+    },
+  );
+
   // the shell's tray actions open one pane over the other
   const trayAction = (page: Page, action: string) =>
     page.evaluate(

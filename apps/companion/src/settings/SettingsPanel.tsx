@@ -81,10 +81,10 @@ export function SettingsPanel(props: SettingsPanelProps) {
         role="dialog"
         aria-modal="true"
         aria-label="Definições"
-        className="zel-card flex h-[min(640px,100%)] w-[min(880px,100%)] overflow-hidden p-0"
+        className="zel-card settings-dialog flex h-[min(640px,100%)] w-[min(880px,100%)] overflow-hidden p-0"
         style={{ boxShadow: "var(--shadow-float)" }}
       >
-        <nav aria-label="Secções" className="flex w-60 shrink-0 flex-col gap-3 border-r border-line p-3">
+        <nav aria-label="Secções" className="settings-nav flex w-60 shrink-0 flex-col gap-3 border-r border-line p-3">
           <label className="relative block">
             <Icon name="search" className="pointer-events-none absolute left-3 top-1/2 size-4 -translate-y-1/2 text-faint" />
             <input
@@ -96,14 +96,14 @@ export function SettingsPanel(props: SettingsPanelProps) {
               className="zel-field h-9 pl-9"
             />
           </label>
-          <div className="min-h-0 flex-1 overflow-y-auto">
+          <div className="settings-sections min-h-0 flex-1 overflow-y-auto">
             {found.length === 0 && <p className="zel-caption px-2 py-3">Nada encontrado.</p>}
             {groupSections(found).map(([group, entries]) => (
               <SectionGroup key={group} group={group} entries={entries} selected={selected} onSelect={setChosen} />
             ))}
           </div>
         </nav>
-        <div className="relative flex min-w-0 flex-1 flex-col">
+        <div className="relative flex min-h-0 min-w-0 flex-1 flex-col">
           <DialogHeader title={current?.label} onClose={onClose} />
           <div className="min-h-0 flex-1 overflow-y-auto p-5">
             {sections
@@ -132,7 +132,7 @@ function SectionGroup({
   onSelect: (id: string) => void;
 }) {
   return (
-    <div role="group" aria-label={group} className="mb-3">
+    <div role="group" aria-label={group} className="settings-group mb-3">
       <p className="px-2 pb-1 text-[11px] font-medium uppercase tracking-wider text-faint">{group}</p>
       {entries.map((s) => (
         <button
@@ -140,12 +140,12 @@ function SectionGroup({
           type="button"
           aria-current={s.id === selected ? "page" : undefined}
           onClick={() => onSelect(s.id)}
-          className={`flex w-full items-center gap-2.5 rounded-lg px-2 py-2 text-left transition-colors ${s.id === selected ? "bg-white/[0.06] text-fg" : "text-soft hover:bg-white/[0.03]"}`}
+          className={`settings-entry flex w-full items-center gap-2.5 rounded-lg px-2 py-2 text-left transition-colors ${s.id === selected ? "bg-white/[0.06] text-fg" : "text-soft hover:bg-white/[0.03]"}`}
         >
           <Icon name={s.icon} className="size-4 shrink-0" />
           <span className="min-w-0">
             <span className="block truncate text-[13.5px]">{s.label}</span>
-            <span className="block truncate text-[11.5px] text-faint">{s.hint}</span>
+            <span className="settings-hint block truncate text-[11.5px] text-faint">{s.hint}</span>
           </span>
           {s.badge && <span className="ml-auto rounded-full bg-accent/20 px-1.5 text-[10px] text-accent-bright">{s.badge}</span>}
         </button>
