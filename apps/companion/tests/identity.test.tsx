@@ -3,6 +3,7 @@ import { createRoot } from "react-dom/client";
 import { describe, expect, it, vi } from "vitest";
 import { avatarFace, BotAvatar } from "../src/identity/BotAvatar";
 import { agentShapeNames } from "../src/identity/AgentShape";
+import { ThinkingOrb } from "../src/identity/ThinkingOrb";
 import { agentColorHex } from "../src/lib/agentColor";
 import type { Notice } from "../src/lib/notices";
 import { ToastCard, toastButtons } from "../src/ui/ToastCard";
@@ -23,6 +24,17 @@ describe("identity", () => {
     [undefined, "idle", "idle"],
   ] as const)("status %s asked %s → %s", (status, state, expected) => {
     expect(avatarFace(status, state)).toBe(expected);
+  });
+
+  it.each([
+    ["searching", "A procurar"],
+    ["weaving", "A pensar"],
+    ["breathing", "À espera"],
+    ["working", "A trabalhar"],
+    ["idle", "Disponível"],
+  ] as const)("the orb %s is named “%s” for screen readers", (state, name) => {
+    const host = render(<ThinkingOrb state={state} />);
+    expect(host.querySelector('[role="img"]')!.getAttribute("aria-label")).toBe(name);
   });
 
   it("a paused agent sleeps whatever state is asked", () => {

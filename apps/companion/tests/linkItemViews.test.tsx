@@ -24,9 +24,9 @@ describe("a group of tool calls", () => {
     const summary = screen.getByRole("button", { name: /Ler: ls · 1 com erro/ });
     expect(summary.getAttribute("aria-expanded")).toBe("false");
     expect(container.querySelector("ul")).toBeNull();
-    expect(screen.getByRole("img", { name: "Working" })).toBeTruthy();
+    expect(screen.getByRole("img", { name: "A trabalhar" })).toBeTruthy();
     rerender(<ToolGroup items={[toolItem("t1", { status: "failed" }), toolItem("t2")]} />);
-    expect(screen.queryByRole("img", { name: "Working" })).toBeNull();
+    expect(screen.queryByRole("img", { name: "A trabalhar" })).toBeNull();
     expect(summary.querySelector(".step-mark-error")).toBeTruthy();
     expect(summary.textContent).toBe("2 passos · 1 com erro");
   });

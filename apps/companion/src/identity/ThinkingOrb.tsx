@@ -1,12 +1,12 @@
 export type OrbState = "searching" | "weaving" | "breathing" | "working" | "idle";
 
-// Accessibility labels of the orb stay in English, as the platform's are.
+// What a screen reader says for each motion, in the interface's language.
 const labels: Record<OrbState, string> = {
-  searching: "Searching",
-  weaving: "Thinking",
-  breathing: "Waiting",
-  working: "Working",
-  idle: "Idle",
+  searching: "A procurar",
+  weaving: "A pensar",
+  breathing: "À espera",
+  working: "A trabalhar",
+  idle: "Disponível",
 };
 
 interface Props {
