@@ -30,6 +30,8 @@ describe("shortenText", () => {
     ["cuts at a sentence end past 60 %", sentence, 40, "A primeira frase acaba aqui."],
     ["a sentence end before 60 % is not used", "Olá. " + "palavra ".repeat(10), 40, "Olá. palavra palavra palavra palavra…"],
     ["no blank past 60 % cuts hard", "a".repeat(50), 20, "a".repeat(19) + "…"],
+    ["a hard cut keeps an emoji whole: before it", "a".repeat(18) + "😀".repeat(5), 20, "a".repeat(18) + "…"],
+    ["…or with it", "a".repeat(17) + "😀".repeat(5), 20, "a".repeat(17) + "😀…"],
   ])("%s", (_name, input, limit, expected) => {
     const out = shortenText(input, limit);
     expect(out).toBe(expected);

@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { quoteOf } from '../src/runs/replyScript.js';
 import { MALFORMED_EVENTS } from '../src/runs/sse.js';
 import { parseSse, readStream, useService } from './helpers.js';
 
@@ -130,4 +131,15 @@ test('garble-next-stream puts malformed events before the real ones, once', asyn
   const events = parseSse(text.slice(MALFORMED_EVENTS.length));
   assert.deepEqual([events[0].seq, events.at(-1).name], [1, 'done']);
   assert.ok(!(await post()).startsWith(MALFORMED_EVENTS));
+});
+
+test('the reply quotes the message on one line, cut with "…" and never through an emoji', () => {
+  const cases = [
+    ['curta  e\n\nlimpa', 'curta e limpa'],
+    ['a'.repeat(80), 'a'.repeat(80)],
+    ['a'.repeat(90), `${'a'.repeat(79)}…`],
+    [`${'a'.repeat(78)}😀😀`, `${'a'.repeat(78)}…`],
+    [`${'a'.repeat(77)}😀😀`, `${'a'.repeat(77)}😀…`],
+  ];
+  for (const [text, quote] of cases) assert.equal(quoteOf(text), quote);
 });

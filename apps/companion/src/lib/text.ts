@@ -48,6 +48,10 @@ export function markdownToPlain(text: string): string {
   return joinPieces(pieces);
 }
 
+// The first `end` code units, short of a character whose two halves the cut
+// would part (an emoji, say).
+const cutAt = (text: string, end: number): string => text.slice(0, /[\uD800-\uDBFF]/.test(text[end - 1] ?? "") ? end - 1 : end);
+
 // Cuts to the limit: at the last sentence end past 60 % of it, else at the
 // last blank past 60 % with "…", else hard with "…".
 export function shortenText(text: string, limit: number): string {
@@ -57,7 +61,7 @@ export function shortenText(text: string, limit: number): string {
   let sentence = -1;
   for (const m of head.matchAll(/[.!?](?=\s|$)/g)) if (m.index !== undefined && m.index + 1 > floor) sentence = m.index + 1;
   if (sentence > 0) return head.slice(0, sentence);
-  const room = text.slice(0, limit - 1);
+  const room = cutAt(text, limit - 1);
   const blank = room.lastIndexOf(" ");
   if (blank > floor) return room.slice(0, blank).trimEnd() + "…";
   return room.trimEnd() + "…";

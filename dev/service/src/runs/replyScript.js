@@ -9,9 +9,12 @@ const TOOLS = {
   b_marta: 'ler_pedidos',
 };
 
+/** The text on one line, cut to `limit` code units with "…", never between the halves of a character. */
 export function quoteOf(text, limit = 80) {
   const plain = text.replace(/\s+/g, ' ').trim();
-  return plain.length > limit ? `${plain.slice(0, limit - 1).trimEnd()}…` : plain;
+  if (plain.length <= limit) return plain;
+  const end = /[\uD800-\uDBFF]/.test(plain[limit - 2]) ? limit - 2 : limit - 1;
+  return `${plain.slice(0, end).trimEnd()}…`;
 }
 
 /** Splits a text into pieces of a few words, keeping every character. */
