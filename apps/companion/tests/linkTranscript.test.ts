@@ -56,7 +56,19 @@ describe("tool fields", () => {
     ["\x1b[31mvermelho\x1b[0m", "vermelho"],
     ["\x1b[?25l\x1b[2K linha", " linha"],
     ["\x1b]0;título\x07resto", "resto"],
-    ["\x1b]8;;http://x\x1b\\ligação\x1b]8;;\x1b\\", ""],
+    // a sequence ends at its first terminator: the text between two hyperlinks stays
+    ["\x1b]8;;http://x\x1b\\ligação\x1b]8;;\x1b\\", "ligação"],
+    [
+      "erro em \x1b]8;;file:///a.c\x1b\\a.c:3\x1b]8;;\x1b\\ linha importante\nOUTRA LINHA\n\x1b]8;;file:///b.c\x1b\\b.c:9\x1b]8;;\x1b\\ fim",
+      "erro em a.c:3 linha importante\nOUTRA LINHA\nb.c:9 fim",
+    ],
+    ["\x1b]0;a\x07meio\x1b]0;b\x07fim", "meiofim"],
+    ["\x1b]0;título\x1b\\a\x07b", "a\x07b"],
+    // sequences that never end stay as they came, and so does what follows them
+    ["\x1b]0;sem fim \x1b[31mvermelho", "\x1b]0;sem fim vermelho"],
+    ["a\x1b[12;", "a\x1b[12;"],
+    ["\x1b[31\x1b[0mok", "\x1b[31ok"],
+    ["\x1b", "\x1b"],
     ["sem escapes", "sem escapes"],
   ])("cleanToolOutput(%j) = %j", (raw, clean) => expect(cleanToolOutput(raw)).toBe(clean));
 
