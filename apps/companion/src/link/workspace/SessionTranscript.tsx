@@ -3,7 +3,7 @@ import { ThinkingOrb } from "../../identity/ThinkingOrb";
 import { ShowOlder } from "../../ui/ShowOlder";
 import { useFollowEnd } from "../../ui/useFollowEnd";
 import { useMessageWindow } from "../../ui/useMessageWindow";
-import { shownLabel } from "../../lib/text";
+import { shownName } from "../../lib/text";
 import { folderName } from "../folderName";
 import { groupTranscript } from "../items/groupTranscript";
 import { TranscriptGroupView } from "../items/TranscriptGroupView";
@@ -74,7 +74,7 @@ function OpenTranscript({ name, active, opening, fromCache, notReplayed, waiting
       onScroll={onScroll}
       className="conversation-log"
       role="log"
-      aria-label={active.title ? shownLabel(active.title) : `Sessões em ${name}`}
+      aria-label={active.title ? shownName(active.title) : `Sessões em ${name}`}
       aria-busy={active.running || nothingYet || undefined}
     >
       {nothingYet ? (
