@@ -64,7 +64,7 @@ const agent = `(() => {
     { sessionId: "s2", title: "Sessão viva", cwd: "/home/u/loja", updatedAt: new Date(Date.now() - 60000).toISOString() },
   ];
   const answer = (m) => {
-    if (m.method === "initialize") return reply(m.id, { _meta: { hostname: "bancada", currentWorkingDirectory: "/home/u/loja" } });
+    if (m.method === "initialize") return reply(m.id, { agentCapabilities: { loadSession: true, sessionCapabilities: { list: {} } }, _meta: { hostname: "bancada", currentWorkingDirectory: "/home/u/loja" } });
     if (m.method === "session/list") return reply(m.id, { sessions });
     if (m.method === "session/load") return setTimeout(() => reply(m.id, {}), loadDelay[m.params.sessionId] ?? 0);
     if (m.id !== undefined) reply(m.id, {});

@@ -31,6 +31,7 @@ import {
   HISTORY_KINDS,
   appendText,
   applyLiveAll,
+  newItemIndex,
   newRebuild,
   newView,
   nextItemId,
@@ -120,7 +121,7 @@ export class LinkSessionManager {
   private early: { sessionId: string; update: Update }[] = [];
   private live: Update[] = [];
   private liveSession: string | null = null;
-  private liveQueued = false;
+  private readonly liveIndex = newItemIndex();
   private started = false;
   private disposed = false;
   private abilities: AgentAbilities = { load: false, list: false };
@@ -131,7 +132,10 @@ export class LinkSessionManager {
     this.ns = options.ns ?? agentExtensionNamespace;
     this.updateMethods = new Set(["session/update", `${this.ns}/session/update`, `${this.ns}/session_notification`]);
     this.machineId = device?.id ?? "";
-    this.notifier = new FrameNotifier(() => this.listeners.forEach((listener) => listener()), options.frame);
+    this.notifier = new FrameNotifier(() => {
+      this.applyLive();
+      this.listeners.forEach((listener) => listener());
+    }, options.frame);
     this.state = {
       status: "connecting",
       device,
@@ -162,8 +166,10 @@ export class LinkSessionManager {
 
   getSnapshot = (): LinkManagerState => this.current;
 
-  // Live updates of the open session wait in a run, applied together at the end
-  // of the burst they came in, or as soon as anything reads or changes the state.
+  // Live updates of the open session wait in a run until the frame that shows
+  // them, or until anything reads or changes the state. A browser hands each
+  // socket frame to the page as a task of its own, so a run per task would copy
+  // the transcript once per update.
   private get current(): LinkManagerState {
     this.flushLive();
     return this.state;
@@ -173,24 +179,24 @@ export class LinkSessionManager {
     if (this.liveSession !== sessionId) this.flushLive();
     this.liveSession = sessionId;
     this.live.push(update);
-    if (this.liveQueued) return;
-    this.liveQueued = true;
-    queueMicrotask(() => {
-      this.liveQueued = false;
-      this.flushLive();
-    });
+    if (this.live.length === 1) this.notifier.request();
   }
 
-  private flushLive(): void {
-    if (this.live.length === 0) return;
+  // Applies the waiting run; true when the snapshot changed.
+  private applyLive(): boolean {
+    if (this.live.length === 0) return false;
     const updates = this.live;
     this.live = [];
     const active = this.state.active;
-    if (!active || active.id !== this.liveSession) return;
-    const next = applyLiveAll(active, updates, this.hint);
-    if (next === active) return;
+    if (!active || active.id !== this.liveSession) return false;
+    const next = applyLiveAll(active, updates, this.hint, this.liveIndex);
+    if (next === active) return false;
     this.state = { ...this.state, active: next };
-    this.notifier.request();
+    return true;
+  }
+
+  private flushLive(): void {
+    if (this.applyLive()) this.notifier.request();
   }
 
   start(): void {
