@@ -4,6 +4,7 @@ import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { chunkFileName, chunkFor } from "./tools/chunks";
+import { installerOrigin } from "./tools/installerOrigin";
 import { orderShellHead } from "./tools/shellHead";
 
 const DEFAULT_API_BASE = "http://127.0.0.1:8787";
@@ -35,9 +36,16 @@ function shellHeadOrder(): Plugin {
 
 export default defineConfig(({ mode }) => {
   const apiBase = process.env.VITE_API_BASE_URL || DEFAULT_API_BASE;
+  const define =
+    mode === "test"
+      ? {}
+      : {
+          "import.meta.env.VITE_API_BASE_URL": JSON.stringify(apiBase),
+          "import.meta.env.VITE_INSTALLER_ORIGIN": JSON.stringify(installerOrigin(process.env.VITE_INSTALLER_ORIGIN, apiBase)),
+        };
   return {
     plugins: [react(), tailwindcss(), shellHeadOrder(), serviceWorkerApiBase(apiBase)],
-    define: mode === "test" ? {} : { "import.meta.env.VITE_API_BASE_URL": JSON.stringify(apiBase) },
+    define,
     server: { host: "127.0.0.1", port: 5173 },
     build: {
       outDir: "dist",

@@ -78,6 +78,9 @@ async function managerWithChannel() {
     const id = sent.map((t) => JSON.parse(t)).findLast((m) => m.method === method)?.id;
     receive(JSON.stringify({ jsonrpc: "2.0", id, result }));
   };
+  // an agent that replays sessions, as ours does
+  answer("initialize", { agentCapabilities: { loadSession: true } });
+  await new Promise((r) => setTimeout(r, 0));
   return { manager, receive, answer, flushFrames, notifications: () => notifications };
 }
 
@@ -106,13 +109,13 @@ async function liveRun(chunks: Update[]) {
     );
   m.answer("session/load", {});
   await opened;
+  await new Promise((r) => setTimeout(r, 60)); // the opening's wait for the cache is over
   m.flushFrames();
   const before = m.notifications();
   const lines = chunks.map(frame);
   const t0 = performance.now();
   for (const line of lines) m.receive(line);
-  await Promise.resolve(); // the end of the burst, where the run of live updates is applied
-  m.flushFrames();
+  m.flushFrames(); // the frame that applies the run and shows it
   const ms = performance.now() - t0;
   m.manager.dispose();
   return { ms, items: m.manager.getSnapshot().active!.items.length, notifications: m.notifications() - before };

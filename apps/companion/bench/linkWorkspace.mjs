@@ -4,54 +4,17 @@
 // open session (frame intervals and long tasks). Not a test: it prints figures.
 // Usage (port 5174 is fixed): ../../scripts/netns-run.sh node bench/linkWorkspace.mjs [runs]
 /* global document, window, requestAnimationFrame, requestIdleCallback, performance, setTimeout */
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createServer } from "node:http";
-import { tmpdir } from "node:os";
-import { extname, join, resolve } from "node:path";
-import react from "@vitejs/plugin-react";
-import tailwindcss from "@tailwindcss/vite";
 import { chromium } from "playwright-core";
-import { build } from "vite";
 import { launchOptions } from "../e2e/browser.mjs";
 import { keepOffline } from "../e2e/offline.mjs";
+import { serveWorkspacePage } from "./workspacePage.mjs";
 
-const here = resolve(import.meta.dirname, "..");
 const runs = Number(process.argv[2] || 5);
 const PORT = 5174;
 
 // 1. The test page built like the app: minified, React in production mode.
-const out = mkdtempSync(join(tmpdir(), "kalvo-workspace-bench-"));
-await build({
-  root: here,
-  configFile: false,
-  logLevel: "error",
-  publicDir: false,
-  plugins: [react(), tailwindcss()],
-  build: {
-    outDir: out,
-    emptyOutDir: true,
-    target: "es2022",
-    rollupOptions: { input: resolve(here, "e2e/workspaceHarness.html") },
-  },
-});
-const types = {
-  ".html": "text/html",
-  ".js": "text/javascript",
-  ".css": "text/css",
-  ".svg": "image/svg+xml",
-  ".woff2": "font/woff2",
-};
-const server = createServer((req, res) => {
-  try {
-    const path = new URL(req.url, "http://x").pathname;
-    const body = readFileSync(join(out, path === "/" ? "e2e/workspaceHarness.html" : path));
-    res.writeHead(200, { "content-type": types[extname(path)] ?? "application/octet-stream" }).end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((done) => server.listen(PORT, "127.0.0.1", done));
-const PAGE = `http://127.0.0.1:${PORT}/e2e/workspaceHarness.html?device=m1&name=Bancada`;
+const served = await serveWorkspacePage(PORT);
+const PAGE = `${served.url}?device=m1&name=Bancada`;
 
 // 2. The agent, in the page: answers the client's requests and streams on demand.
 const agent = `(() => {
@@ -64,7 +27,7 @@ const agent = `(() => {
     { sessionId: "s2", title: "Sessão viva", cwd: "/home/u/loja", updatedAt: new Date(Date.now() - 60000).toISOString() },
   ];
   const answer = (m) => {
-    if (m.method === "initialize") return reply(m.id, { _meta: { hostname: "bancada", currentWorkingDirectory: "/home/u/loja" } });
+    if (m.method === "initialize") return reply(m.id, { agentCapabilities: { loadSession: true, sessionCapabilities: { list: {} } }, _meta: { hostname: "bancada", currentWorkingDirectory: "/home/u/loja" } });
     if (m.method === "session/list") return reply(m.id, { sessions });
     if (m.method === "session/load") return setTimeout(() => reply(m.id, {}), loadDelay[m.params.sessionId] ?? 0);
     if (m.id !== undefined) reply(m.id, {});
@@ -282,8 +245,7 @@ for (let r = 0; r < Math.min(runs, 3); r++) {
   await context.close();
 }
 await browser.close();
-server.close();
-rmSync(out, { recursive: true, force: true });
+served.stop();
 
 const fmt = (n) => n.toFixed(1);
 for (const [when, times] of Object.entries(opens))

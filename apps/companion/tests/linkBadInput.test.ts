@@ -1,9 +1,9 @@
 // Hostile or broken peers: nothing throws out, nothing grows without bound,
 // and waiting calls end with the connection's own texts.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { LinkSessionManager } from "../src/link/sessionManager";
+import { LinkSessionManager, type LinkManagerState } from "../src/link/sessionManager";
 import type { Device } from "../src/link/linkDevice";
-import { FakeTransport, flush, openManager } from "./linkFakes";
+import { FakeTransport, answerBasics, flush, openManager } from "./linkFakes";
 import { MemoryCache } from "./linkEngine";
 
 beforeEach(() => vi.useFakeTimers());
@@ -94,18 +94,43 @@ describe("bad input", () => {
     expect(items[1]!.kind === "tool" && items[1]!.output.length).toBe(20_000 + "\n… (saída cortada)".length);
   }, 60_000);
 
-  it("100,000 updates in one burst notify the listeners once per frame", async () => {
-    const { manager, channel, notified } = await openManager();
+  it("100,000 updates, each a task of its own as a browser delivers socket frames, are applied and shown once per frame", async () => {
+    vi.useRealTimers();
+    let frames = 0;
+    const transport = new FakeTransport();
+    const manager = new LinkSessionManager(transport, machine, {
+      cache: new MemoryCache(),
+      frame: (run) => void setTimeout(() => (frames++, run()), 16),
+    });
+    const notified = vi.fn();
+    manager.subscribe(notified);
+    manager.start();
+    answerBasics(transport.accept());
+    await new Promise((r) => setTimeout(r, 20));
     await manager.newSession("/w");
-    await vi.advanceTimersByTimeAsync(20);
+    await new Promise((r) => setTimeout(r, 20));
     notified.mockClear();
-    for (let i = 0; i < 100_000; i++)
-      channel.receive(update({ sessionUpdate: "agent_message_chunk", content: { type: "text", text: "a" } }));
-    await vi.advanceTimersByTimeAsync(16);
-    expect(notified).toHaveBeenCalledTimes(1);
+    frames = 0;
+    // what the manager holds after each task, read without asking for it (a read applies the run)
+    const held = manager as unknown as { state: LinkManagerState };
+    const versions = new Set<unknown>();
+    await new Promise<void>((done) => {
+      let sent = 0;
+      const next = () => {
+        transport.channel.receive(update({ sessionUpdate: "agent_message_chunk", content: { type: "text", text: "a" } }));
+        versions.add(held.state.active);
+        if (++sent < 100_000) setImmediate(next);
+        else done();
+      };
+      setImmediate(next);
+    });
+    await new Promise((r) => setTimeout(r, 40));
+    expect(versions.size).toBeLessThanOrEqual(frames + 1);
+    expect(notified.mock.calls.length).toBeLessThanOrEqual(frames);
     const items = manager.getSnapshot().active!.items;
     expect(items).toHaveLength(1);
     expect(items[0]!.kind === "agent" && items[0]!.text.length).toBe(100_000);
+    manager.dispose();
   }, 60_000);
 
   it("an agent that never answers: waiting calls end with the connection's texts", async () => {

@@ -57,11 +57,19 @@ export const flush = async () => {
   for (let i = 0; i < 5; i++) await Promise.resolve();
 };
 
+// What our own engine offers: replaying and listing sessions.
+export const AGENT_CAPABILITIES = { loadSession: true, sessionCapabilities: { list: {} } };
+
 // An agent that answers initialise, the lists, session/new and session/load at once.
 export function answerBasics(channel: FakeChannel) {
   const reply = (text: string) => {
     const m = JSON.parse(text);
-    if (m.method === "initialize") channel.receive({ jsonrpc: "2.0", id: m.id, result: { _meta: { hostname: "a.LOCAL" } } });
+    if (m.method === "initialize")
+      channel.receive({
+        jsonrpc: "2.0",
+        id: m.id,
+        result: { agentCapabilities: AGENT_CAPABILITIES, _meta: { hostname: "a.LOCAL" } },
+      });
     if (m.method === "session/list") channel.receive({ jsonrpc: "2.0", id: m.id, result: { sessions: [{ sessionId: "s1" }] } });
     if (m.method?.endsWith("/sessions/list")) channel.receive({ jsonrpc: "2.0", id: m.id, result: {} });
     if (m.method === "session/new") channel.receive({ jsonrpc: "2.0", id: m.id, result: { sessionId: "s1" } });
@@ -101,5 +109,6 @@ export const managerState = (patch: Partial<LinkManagerState> = {}): LinkManager
   fromCache: false,
   requests: [],
   error: null,
+  notReplayed: false,
   ...patch,
 });

@@ -78,6 +78,7 @@ describe("a streaming transcript", () => {
       hasSessions: true,
       opening: false,
       fromCache: false,
+      notReplayed: false,
       waiting: false,
     };
     const active = { ...newView("s1", "/w", "S"), items };

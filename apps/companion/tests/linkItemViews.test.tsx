@@ -5,6 +5,8 @@ import { RequestCard } from "../src/link/items/RequestCard";
 import { ToolGroup } from "../src/link/items/ToolGroup";
 import { TranscriptGroupView } from "../src/link/items/TranscriptGroupView";
 import type { LinkItem } from "../src/link/transcript";
+import { folderName } from "../src/link/folderName";
+import { sessionTitle } from "../src/link/workspace/sessionRow";
 import { fileChange, permissionRequest, toolItem } from "./linkItemFixture";
 
 const drawn = (items: LinkItem[]) =>
@@ -67,9 +69,11 @@ describe("a group of tool calls", () => {
     fireEvent.click(container.querySelector("li button")!);
     expect(container.querySelector("img, script")).toBeNull();
     expect((window as { __pwn?: number }).__pwn).toBeUndefined();
-    expect(container.querySelector(".tool-steps-summary bdi")?.textContent).toBe(hostile);
+    // what names the call and the file shows its controls as marks; what the tool printed and wrote stays
+    const marked = '<img src=x onerror="window.__pwn=1"><script>window.__pwn=2</script>␛[31m[U+202E]gnp.exe[U+202C]';
+    expect(container.querySelector(".tool-steps-summary bdi")?.textContent).toBe(marked);
+    expect(container.querySelector("figcaption")?.textContent).toBe(marked);
     expect(container.querySelector("pre.link-tool-output")?.textContent).toBe(hostile);
-    expect(container.querySelector("figcaption")?.textContent).toBe(hostile);
     expect(container.querySelector(".link-diff-new")?.textContent).toBe("+ " + hostile);
   });
 });
@@ -108,6 +112,33 @@ describe("a transcript group", () => {
     drawn([{ kind: "thought", id: "th1", text: "linha 1\nlinha 2" }]);
     fireEvent.click(screen.getByRole("button", { name: "Raciocínio" }));
     expect(document.querySelector(".reasoning-text")?.textContent).toBe("linha 1\nlinha 2");
+  });
+});
+
+describe("direction overrides in what the user approves", () => {
+  const spoof = "\u202eGNP.exe";
+  const marked = "[U+202E]GNP.exe";
+
+  it("show as marks in a request's command and diff path, a tool title, a plan entry, a folder and a session title", () => {
+    const request = permissionRequest({ command: `cat ${spoof}`, diffs: [fileChange("a", "b", `/w/${spoof}`)] });
+    render(<RequestCard request={request} queued={0} onAnswer={() => undefined} />);
+    const card = screen.getByRole("region", { name: "O agente pede aprovação" });
+    expect(card.querySelector("code")?.textContent).toBe(`cat ${marked}`);
+    fireEvent.click(within(card).getByRole("button", { name: /Ver alterações/ }));
+    expect(card.querySelector("figcaption")?.textContent).toBe(`/w/${marked}`);
+
+    const { container } = drawn([
+      toolItem("t1", { title: `Abrir \`${spoof}\`` }),
+      { kind: "plan", id: "p1", entries: [{ content: `Apagar ${spoof}`, status: "pending" }] },
+      { kind: "agent", id: "a1", text: `prosa ${spoof}` },
+    ]);
+    expect(container.querySelector(".tool-steps-summary bdi")?.textContent).toBe(marked);
+    expect(screen.getByText(`Apagar ${marked}`)).toBeTruthy();
+    // the agent's prose keeps its text as it is
+    expect(screen.getByText(`prosa ${spoof}`)).toBeTruthy();
+
+    expect(folderName(`/home/u/${spoof}`)).toBe(marked);
+    expect(sessionTitle({ id: "s", title: spoof, cwd: "", updatedAt: 0, activity: null })).toBe(marked);
   });
 });
 

@@ -8,6 +8,7 @@ import type { LinkItem, ToolItem } from "../src/link/transcript";
 import { fileChange, toolItem } from "./linkItemFixture";
 
 const text = (kind: "user" | "agent" | "thought" | "notice", id: string): LinkItem => ({ kind, id, text: id });
+const plan = { content: "Ler", status: "pending" };
 
 describe("transcript groups", () => {
   it.each<[string, LinkItem[], string[]]>([
@@ -20,16 +21,29 @@ describe("transcript groups", () => {
     ],
     [
       "a plan between tools splits them",
-      [toolItem("t1"), { kind: "plan", id: "p1", entries: [] }, toolItem("t2"), toolItem("t3")],
+      [toolItem("t1"), { kind: "plan", id: "p1", entries: [plan] }, toolItem("t2"), toolItem("t3")],
       ["tools:t1", "single:p1", "tools:t2"],
+    ],
+    [
+      // a replay leaves an earlier plan emptied in its place: it draws as nothing
+      "an emptied plan neither splits the tools around it nor counts as a group",
+      [
+        text("user", "u1"),
+        toolItem("t1"),
+        { kind: "plan", id: "h2", entries: [] },
+        toolItem("t2"),
+        { kind: "plan", id: "h4", entries: [] },
+      ],
+      ["single:u1", "tools:t1"],
     ],
   ])("%s", (_, items, keys) => {
     const groups = groupTranscript(items);
     expect(groups.map((g) => `${g.kind}:${g.key}`)).toEqual(keys);
-    // every item lands once, in order, as the very same object
+    // every item drawn lands once, in order, as the very same object
     const flat = groups.flatMap((g): LinkItem[] => (g.kind === "tools" ? g.items : [g.item]));
-    expect(flat).toHaveLength(items.length);
-    flat.forEach((item, i) => expect(item).toBe(items[i]));
+    const drawn = items.filter((i) => i.kind !== "plan" || i.entries.length > 0);
+    expect(flat).toHaveLength(drawn.length);
+    flat.forEach((item, i) => expect(item).toBe(drawn[i]));
   });
 });
 

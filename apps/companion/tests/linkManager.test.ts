@@ -141,13 +141,14 @@ describe.skipIf(!engineBuilt())("LinkSessionManager with the stand-in agent", { 
     expect(other.manager.getSnapshot().fromCache).toBe(false);
   });
 
-  it("without the vendor extension every activity is null and a session sent from here stays working", async () => {
+  it("without the vendor extension every activity is null and a session sent from here works until its prompt is answered", async () => {
     const { manager } = make({ env: { KALVO_EXT_NS: "_outro" } });
     await ready(manager);
-    await manager.send("olá");
-    await idle(manager);
-    const state = manager.getSnapshot();
-    expect(state.sessions[0]!.activity).toBe("working");
+    const sent = manager.send("olá");
+    expect(manager.getSnapshot().sessions).toHaveLength(0);
+    await until(manager, "the prompt sent", (s) => s.sessions[0]?.activity === "working");
+    await sent;
+    expect(manager.getSnapshot().sessions[0]!.activity).toBe("idle");
     // A later refresh (a reconnection) finds no vendor list.
     (transports.at(-1) as EngineTransport).kill();
     const again = await until(

@@ -2,6 +2,8 @@ import { describe, expect, it } from "vitest";
 import { cleanToolOutput, contentText, parseToolContent, toolCommand, toolStatus } from "../src/link/toolContent";
 import {
   applyLive,
+  applyLiveAll,
+  newItemIndex,
   newRebuild,
   newView,
   replayUpdate,
@@ -56,7 +58,19 @@ describe("tool fields", () => {
     ["\x1b[31mvermelho\x1b[0m", "vermelho"],
     ["\x1b[?25l\x1b[2K linha", " linha"],
     ["\x1b]0;título\x07resto", "resto"],
-    ["\x1b]8;;http://x\x1b\\ligação\x1b]8;;\x1b\\", ""],
+    // a sequence ends at its first terminator: the text between two hyperlinks stays
+    ["\x1b]8;;http://x\x1b\\ligação\x1b]8;;\x1b\\", "ligação"],
+    [
+      "erro em \x1b]8;;file:///a.c\x1b\\a.c:3\x1b]8;;\x1b\\ linha importante\nOUTRA LINHA\n\x1b]8;;file:///b.c\x1b\\b.c:9\x1b]8;;\x1b\\ fim",
+      "erro em a.c:3 linha importante\nOUTRA LINHA\nb.c:9 fim",
+    ],
+    ["\x1b]0;a\x07meio\x1b]0;b\x07fim", "meiofim"],
+    ["\x1b]0;título\x1b\\a\x07b", "a\x07b"],
+    // sequences that never end stay as they came, and so does what follows them
+    ["\x1b]0;sem fim \x1b[31mvermelho", "\x1b]0;sem fim vermelho"],
+    ["a\x1b[12;", "a\x1b[12;"],
+    ["\x1b[31\x1b[0mok", "\x1b[31ok"],
+    ["\x1b", "\x1b"],
     ["sem escapes", "sem escapes"],
   ])("cleanToolOutput(%j) = %j", (raw, clean) => expect(cleanToolOutput(raw)).toBe(clean));
 
@@ -258,6 +272,41 @@ describe("live updates", () => {
       commands: [{ name: "old", description: "" }],
     };
     expect(applyLive(before, u as Update, noHints)).toEqual({ ...before, ...patch });
+  });
+});
+
+describe("live runs with a kept index", () => {
+  const tool = (id: string, status: string): Update => ({ sessionUpdate: "tool_call_update", toolCallId: id, status, title: id });
+  const plan = (step: string): Update => ({ sessionUpdate: "plan", entries: [{ content: step }] });
+
+  it("find each tool call after plans moved out before it, run after run, as one reduction of the same updates does", () => {
+    const runs: Update[][] = [
+      [tool("t1", "in_progress"), plan("a"), tool("t2", "in_progress")],
+      [plan("b"), tool("t3", "pending"), chunk("agent_message_chunk", "x")],
+      [tool("t1", "completed"), plan("c"), plan("d")],
+      [tool("t2", "failed"), tool("t3", "completed"), tool("t1", "failed")],
+    ];
+    const index = newItemIndex();
+    let view = newView("s", "/w", null);
+    for (const run of runs) view = applyLiveAll(view, run, noHints, index);
+    // the same as applying every update on its own, ids of text and plan items aside
+    const withoutIds = (items: LinkItem[]) => items.map((item) => (item.kind === "tool" ? item : { ...item, id: "" }));
+    expect(withoutIds(view.items)).toEqual(withoutIds(live(runs.flat()).items));
+    expect(view.items.map((i) => (i.kind === "tool" ? `${i.id}:${i.status}` : i.kind))).toEqual([
+      "t1:failed",
+      "t2:failed",
+      "t3:completed",
+      "agent",
+      "plan",
+    ]);
+  });
+
+  it("an items array changed by other hands is indexed again", () => {
+    const index = newItemIndex();
+    let view = applyLiveAll(newView("s", "/w", null), [tool("t1", "pending")], noHints, index);
+    view = { ...view, items: [{ kind: "user", id: "u", text: "olá" }, ...view.items] };
+    view = applyLiveAll(view, [tool("t1", "completed")], noHints, index);
+    expect(view.items.map((i) => (i.kind === "tool" ? `${i.id}:${i.status}` : i.kind))).toEqual(["user", "t1:completed"]);
   });
 });
 

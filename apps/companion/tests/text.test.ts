@@ -1,5 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { failurePattern, markdownToPlain, plainSummary, replySummary, shortenText } from "../src/lib/text";
+import {
+  failurePattern,
+  markControls,
+  markdownToPlain,
+  plainSummary,
+  replySummary,
+  shortenText,
+  shownName,
+} from "../src/lib/text";
 
 describe("markdownToPlain", () => {
   it.each([
@@ -98,5 +106,24 @@ describe("failurePattern", () => {
     ["Falha ao publicar o site", true],
   ])("%s → %s", (text, expected) => {
     expect(failurePattern.test(text)).toBe(expected);
+  });
+});
+
+describe("markControls", () => {
+  it.each([
+    ["\u202eGNP.exe", "[U+202E]GNP.exe"],
+    ["a\u2066b\u2069\u200f\u200e\u061c", "a[U+2066]b[U+2069][U+200F][U+200E][U+061C]"],
+    ["\u001b[31mvermelho\u0007\u0000", "␛[31mvermelho␇␀"],
+    ["linha\r\u007f\u009b", "linha␍␡[U+009B]"],
+    // what lays out as it reads stays: tabs and line breaks of a command, letters of any script
+    ["git commit -m 'a'\n\tb", "git commit -m 'a'\n\tb"],
+    ["ملف.txt", "ملف.txt"],
+  ])("%j shows as %j", (raw, shown) => expect(markControls(raw)).toBe(shown));
+
+  it("a name is marked before it is cut, so no mark is cut in half", () => {
+    const name = shownName("\u202e".repeat(300));
+    expect(name.endsWith("]…") || name.endsWith("…")).toBe(true);
+    expect(name).not.toContain("\u202e");
+    expect(name.length).toBeLessThanOrEqual(240);
   });
 });

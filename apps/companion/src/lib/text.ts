@@ -72,6 +72,24 @@ export function shortenText(text: string, limit: number): string {
 export const LABEL_LIMIT = 240;
 export const shownLabel = (text: string): string => shortenText(text, LABEL_LIMIT);
 
+// Direction overrides and control characters, shown as marks in what names an
+// action, a command, a file or a folder, so that "\u202eGNP.exe" cannot read as
+// "exe.PNG" where the user approves it. Tab and line feed stay: commands span lines.
+// eslint-disable-next-line no-control-regex
+const CONTROLS = /[\u0000-\u0008\u000b-\u001f\u007f-\u009f\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g;
+
+const mark = (char: string): string => {
+  const code = char.charCodeAt(0);
+  if (code < 0x20) return String.fromCharCode(0x2400 + code); // the control pictures: ␛, ␇, ␍…
+  if (code === 0x7f) return "\u2421";
+  return `[U+${code.toString(16).toUpperCase().padStart(4, "0")}]`;
+};
+
+export const markControls = (text: string): string => text.replace(CONTROLS, mark);
+
+// A name from another machine as a label: its controls marked, then cut.
+export const shownName = (text: string): string => shownLabel(markControls(text));
+
 export function plainSummary(text: string, limit = 180): string {
   return shortenText(markdownToPlain(text), limit);
 }

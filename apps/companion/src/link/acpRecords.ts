@@ -49,6 +49,23 @@ const text = (value: unknown) => (typeof value === "string" ? value : "");
 
 export const shortHostname = (name: string) => name.replace(/\.(local|lan|home)$/i, "");
 
+// What the agent's "initialize" answer offers beyond prompting: replaying a
+// session's history and listing its sessions. Not declared means not offered.
+export interface AgentAbilities {
+  load: boolean;
+  list: boolean;
+}
+
+export function agentAbilities(initializeResult: unknown): AgentAbilities {
+  const caps =
+    isRecord(initializeResult) && isRecord(initializeResult.agentCapabilities) ? initializeResult.agentCapabilities : {};
+  const session = isRecord(caps.sessionCapabilities) ? caps.sessionCapabilities : {};
+  return { load: caps.loadSession === true, list: isRecord(session.list) };
+}
+
+const METHOD_NOT_FOUND = -32601;
+export const isMethodNotFound = (error: unknown): boolean => error instanceof LinkRpcError && error.code === METHOD_NOT_FOUND;
+
 export function agentInfo(initializeResult: unknown): LinkAgentInfo {
   const meta = isRecord(initializeResult) && isRecord(initializeResult._meta) ? initializeResult._meta : {};
   return {
@@ -80,12 +97,16 @@ function parseDate(value: unknown): number {
 
 export const newestFirst = (list: LinkSessionSummary[]) => list.slice().sort((a, b) => b.updatedAt - a.updatedAt);
 
-export function sessionSummaries(listResult: unknown, activities: Map<string, Activity>): LinkSessionSummary[] {
+export function sessionSummaries(listResult: unknown, activities: ReadonlyMap<string, Activity | null>): LinkSessionSummary[] {
   const sessions = isRecord(listResult) && Array.isArray(listResult.sessions) ? listResult.sessions : [];
   const summaries: LinkSessionSummary[] = [];
+  const seen = new Set<string>();
   for (const entry of sessions) {
     if (!isRecord(entry) || entry.sessionId === undefined || entry.sessionId === null) continue;
     const id = asText(entry.sessionId);
+    // one row per session: the first entry of an id is the one kept
+    if (seen.has(id)) continue;
+    seen.add(id);
     summaries.push({
       id,
       title: typeof entry.title === "string" ? entry.title : null,

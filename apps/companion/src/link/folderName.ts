@@ -1,9 +1,9 @@
-import { shownLabel } from "../lib/text";
+import { shownName } from "../lib/text";
 
 // The last non-empty segment of a slash-separated path ("" when it has none),
-// cut to what a label shows.
+// as a label.
 export const folderName = (path: string | null | undefined): string =>
-  shownLabel(
+  shownName(
     (path ?? "")
       .split("/")
       .filter((part) => part.length > 0)

@@ -1,13 +1,13 @@
 // A Link machine's notice: the shell's toast in the desktop, a page toast in a browser.
 import { isDesktop, notifyDesktop } from "../desktop/desktopBridge";
 import { publishNotice } from "../lib/notices";
-import { shownLabel } from "../lib/text";
+import { shownName } from "../lib/text";
 
 let sent = 0;
 
 export function machineNotice(fullTitle: string, fullBody: string): void {
-  const title = shownLabel(fullTitle);
-  const body = shownLabel(fullBody);
+  const title = shownName(fullTitle);
+  const body = shownName(fullBody);
   try {
     if (isDesktop()) notifyDesktop(title, body, null, { kind: "info" });
     else publishNotice({ id: `machine-${Date.now()}-${++sent}`, title, body, kind: "info" });

@@ -6,14 +6,17 @@ import { agentExtensionNamespace } from "../lib/config";
 import { isRecord } from "../lib/storage";
 import {
   activityOf,
+  agentAbilities,
   agentInfo,
   errorText,
+  isMethodNotFound,
   linkRequest,
   newestFirst,
   sessionSummaries,
   vendorActivities,
   withChoices,
   type Activity,
+  type AgentAbilities,
   type LinkAgentInfo,
   type LinkRequest,
   type LinkSessionSummary,
@@ -28,6 +31,7 @@ import {
   HISTORY_KINDS,
   appendText,
   applyLiveAll,
+  newItemIndex,
   newRebuild,
   newView,
   nextItemId,
@@ -51,6 +55,8 @@ export interface LinkManagerState {
   fromCache: boolean;
   requests: LinkRequest[];
   error: string | null;
+  // the open session shows only what this page holds: its agent cannot replay it
+  notReplayed: boolean;
 }
 
 export interface SessionStore {
@@ -70,6 +76,8 @@ export const SAVE_DELAY = 1500;
 export const CACHE_WAIT = 50;
 export const SESSION_TIMEOUT = 120_000;
 export const UNSUPPORTED_REQUEST = "pedido não suportado por esta app";
+export const INIT_FAILED = "Não foi possível iniciar o agente: ";
+export const LIST_FAILED = "Não foi possível listar as sessões: ";
 // Remembered ids beyond these counts are dropped oldest first, so an agent
 // that never stops inventing ids cannot grow the manager without end.
 const HINT_LIMIT = 1000;
@@ -113,16 +121,21 @@ export class LinkSessionManager {
   private early: { sessionId: string; update: Update }[] = [];
   private live: Update[] = [];
   private liveSession: string | null = null;
-  private liveQueued = false;
+  private readonly liveIndex = newItemIndex();
   private started = false;
   private disposed = false;
+  private abilities: AgentAbilities = { load: false, list: false };
+  private listSeq = 0;
 
   constructor(transport: LinkTransport, device: Device | null, options: ManagerOptions = {}) {
     this.cache = options.cache ?? linkSessionCache;
     this.ns = options.ns ?? agentExtensionNamespace;
     this.updateMethods = new Set(["session/update", `${this.ns}/session/update`, `${this.ns}/session_notification`]);
     this.machineId = device?.id ?? "";
-    this.notifier = new FrameNotifier(() => this.listeners.forEach((listener) => listener()), options.frame);
+    this.notifier = new FrameNotifier(() => {
+      this.applyLive();
+      this.listeners.forEach((listener) => listener());
+    }, options.frame);
     this.state = {
       status: "connecting",
       device,
@@ -134,6 +147,7 @@ export class LinkSessionManager {
       fromCache: false,
       requests: [],
       error: null,
+      notReplayed: false,
     };
     this.conn = new LinkConnection(transport, {
       onStatus: (status) => this.set({ status }),
@@ -152,8 +166,10 @@ export class LinkSessionManager {
 
   getSnapshot = (): LinkManagerState => this.current;
 
-  // Live updates of the open session wait in a run, applied together at the end
-  // of the burst they came in, or as soon as anything reads or changes the state.
+  // Live updates of the open session wait in a run until the frame that shows
+  // them, or until anything reads or changes the state. A browser hands each
+  // socket frame to the page as a task of its own, so a run per task would copy
+  // the transcript once per update.
   private get current(): LinkManagerState {
     this.flushLive();
     return this.state;
@@ -163,24 +179,24 @@ export class LinkSessionManager {
     if (this.liveSession !== sessionId) this.flushLive();
     this.liveSession = sessionId;
     this.live.push(update);
-    if (this.liveQueued) return;
-    this.liveQueued = true;
-    queueMicrotask(() => {
-      this.liveQueued = false;
-      this.flushLive();
-    });
+    if (this.live.length === 1) this.notifier.request();
   }
 
-  private flushLive(): void {
-    if (this.live.length === 0) return;
+  // Applies the waiting run; true when the snapshot changed.
+  private applyLive(): boolean {
+    if (this.live.length === 0) return false;
     const updates = this.live;
     this.live = [];
     const active = this.state.active;
-    if (!active || active.id !== this.liveSession) return;
-    const next = applyLiveAll(active, updates, this.hint);
-    if (next === active) return;
+    if (!active || active.id !== this.liveSession) return false;
+    const next = applyLiveAll(active, updates, this.hint, this.liveIndex);
+    if (next === active) return false;
     this.state = { ...this.state, active: next };
-    this.notifier.request();
+    return true;
+  }
+
+  private flushLive(): void {
+    if (this.applyLive()) this.notifier.request();
   }
 
   start(): void {
@@ -226,27 +242,44 @@ export class LinkSessionManager {
         clientCapabilities: {},
         clientInfo: { name: "kalvo-app", version: "1" },
       });
+      this.abilities = agentAbilities(answer);
       this.set({ agent: agentInfo(answer), error: null });
     } catch (error) {
-      if (!isLocalFailure(error)) this.set({ error: errorText(error) });
+      if (!isLocalFailure(error)) this.set({ error: INIT_FAILED + errorText(error) });
       return;
     }
     await this.refreshSessions();
     const open = this.current.active;
-    if (open) await this.openSession(open.id);
+    if (!open) return;
+    // what the agent did while the connection was down cannot be asked again
+    if (!this.abilities.load) this.set({ notReplayed: true });
+    else await this.openSession(open.id);
   }
 
+  // The listed sessions are shown as soon as the agent lists them; what the
+  // vendor's list says each is doing is laid over them when it comes.
   private async refreshSessions(): Promise<void> {
+    // an agent that cannot list keeps the sessions this page opened or created
+    if (!this.abilities.list) return this.set({ sessionsLoaded: true });
+    const seq = ++this.listSeq;
+    const listed = this.conn.request("session/list", {});
+    const vendor = this.conn.request(`${this.ns}/sessions/list`, {}).catch(() => undefined);
     try {
-      const [list, vendor] = await Promise.all([
-        this.conn.request("session/list", {}),
-        this.conn.request(`${this.ns}/sessions/list`, {}).catch(() => undefined),
-      ]);
-      const sessions = sessionSummaries(list, vendorActivities(vendor));
-      this.set({ sessions, sessionsLoaded: true });
+      const list = await listed;
+      if (seq !== this.listSeq) return;
+      const known = new Map(this.current.sessions.map((s) => [s.id, s.activity]));
+      this.set({ sessions: sessionSummaries(list, known), sessionsLoaded: true });
     } catch (error) {
-      if (!isLocalFailure(error)) this.set({ error: errorText(error), sessionsLoaded: true });
+      if (isMethodNotFound(error)) {
+        this.abilities = { ...this.abilities, list: false };
+        this.set({ sessionsLoaded: true });
+      } else if (!isLocalFailure(error)) this.set({ error: LIST_FAILED + errorText(error), sessionsLoaded: true });
+      return;
     }
+    const activities = vendorActivities(await vendor);
+    if (seq !== this.listSeq) return;
+    const sessions = this.current.sessions.map((s) => ({ ...s, activity: activities.get(s.id) ?? null }));
+    this.set({ sessions });
   }
 
   private upsertSession(id: string, fields: Partial<Omit<LinkSessionSummary, "id">>): void {
@@ -273,13 +306,16 @@ export class LinkSessionManager {
     const view = { ...newView(id, cwd, title), running };
     this.localEcho = null;
     const seq = ++this.loadSeq;
-    this.loading = { seq, id, rebuild: newRebuild() };
+    const replays = this.abilities.load;
+    this.loading = replays ? { seq, id, rebuild: newRebuild() } : null;
+    const opened = { opening: true, error: null, notReplayed: !replays };
 
     const remembered = this.memory.find((v) => v.id === id);
+    let read: Promise<void> = Promise.resolve();
     if (remembered) {
-      this.setActive({ ...remembered, running }, { opening: true, fromCache: true, error: null });
+      this.setActive({ ...remembered, running }, { ...opened, fromCache: true });
     } else {
-      const read = this.cache.get(cacheKey(this.machineId, id)).then((record) => {
+      read = this.cache.get(cacheKey(this.machineId, id)).then((record) => {
         const now = this.isOpen(id);
         if (!record || !now || !this.current.opening || now.items.length > 0) return;
         const { items, title, cwd, models, modelId, modes, modeId, commands } = record;
@@ -287,26 +323,35 @@ export class LinkSessionManager {
       });
       // a remembered transcript is drawn at once, not after a frame of "opening"
       this.notifier.hold(read, CACHE_WAIT);
-      this.setActive(view, { opening: true, fromCache: false, error: null });
+      this.setActive(view, { ...opened, fromCache: false });
+    }
+    if (!replays) {
+      await read;
+      return this.endOpening(id, seq);
     }
 
     try {
       const answer = await this.conn.request("session/load", { sessionId: id, cwd, mcpServers: [] }, SESSION_TIMEOUT);
       const mine = this.loading?.seq === seq ? this.loading : null;
       if (mine) this.loading = null;
-      let now = this.isOpen(id);
-      if (now && seq === this.loadSeq) {
-        now = withChoices({ ...now, items: mine ? mine.rebuild.items : now.items }, answer);
-        for (const request of this.current.requests) now = withPendingTool(now, request);
-        this.setActive(now, { opening: false, fromCache: false });
-        this.scheduleSave();
-      }
+      const now = this.isOpen(id);
+      if (now && seq === this.loadSeq)
+        this.endOpening(id, seq, withChoices({ ...now, items: mine ? mine.rebuild.items : now.items }, answer));
     } catch (error) {
       if (!isLocalFailure(error)) this.set({ error: `Não foi possível abrir a sessão: ${errorText(error)}` });
     } finally {
       if (this.loading?.seq === seq) this.loading = null;
       if (this.isOpen(id) && this.current.opening && seq === this.loadSeq) this.set({ opening: false, fromCache: false });
     }
+  }
+
+  // The open session shown as loaded, with the pending tool items of its waiting requests.
+  private endOpening(id: string, seq: number, loaded?: LinkSessionView): void {
+    let now = loaded ?? this.isOpen(id);
+    if (!now || seq !== this.loadSeq) return;
+    for (const request of this.current.requests) now = withPendingTool(now, request);
+    this.setActive(now, { opening: false, fromCache: false });
+    this.scheduleSave();
   }
 
   async newSession(folder?: string | null): Promise<string | null> {
@@ -319,7 +364,8 @@ export class LinkSessionManager {
       this.localEcho = null;
       this.loading = null;
       this.loadSeq += 1;
-      this.setActive(withChoices(newView(id, cwd, null), answer), { opening: false, fromCache: false, error: null });
+      const created = withChoices(newView(id, cwd, null), answer);
+      this.setActive(created, { opening: false, fromCache: false, error: null, notReplayed: false });
       this.upsertSession(id, { cwd, updatedAt: Date.now(), activity: "idle" });
       const early = this.early.filter((e) => e.sessionId === id);
       this.early = this.early.filter((e) => e.sessionId !== id);
@@ -349,10 +395,12 @@ export class LinkSessionManager {
     this.upsertSession(id, { title: active.title ?? prompt.slice(0, 80), updatedAt: Date.now(), activity: "working" });
     try {
       await this.conn.request("session/prompt", { sessionId: id, prompt: [{ type: "text", text: prompt }] }, 0);
+      this.promptAnswered(id);
       const now = this.isOpen(id);
       if (now) this.setActive({ ...now, running: false });
     } catch (error) {
       if (isLocalFailure(error)) return;
+      this.promptAnswered(id);
       const now = this.isOpen(id);
       if (!now) return;
       const notice = `O agente não conseguiu responder: ${errorText(error)}`;
@@ -364,6 +412,15 @@ export class LinkSessionManager {
     } finally {
       this.unheard.delete(id);
     }
+  }
+
+  // A turn the agent has answered is over, unless its vendor has since said
+  // what the session is doing; the answer is a standard agent's only word
+  // that the turn completed, so the transcript is saved after it.
+  private promptAnswered(id: string): void {
+    const summary = this.current.sessions.find((s) => s.id === id);
+    if (this.unheard.has(id) && summary?.activity === "working") this.upsertSession(id, { activity: "idle" });
+    if (this.isOpen(id)) this.scheduleSave();
   }
 
   cancel(): void {

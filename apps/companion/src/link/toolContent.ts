@@ -1,6 +1,7 @@
 // Conversions from the protocol's content blocks and tool fields to the
 // texts the transcript shows.
 import { isRecord } from "../lib/storage";
+import { stripTerminalEscapes } from "./terminalEscapes";
 
 export interface FileChange {
   path: string;
@@ -38,17 +39,9 @@ export function contentText(block: unknown): string {
   }
 }
 
-// Colour and cursor sequences (CSI) and window-title sequences (OSC, ended
-// by BEL or ST) of terminal output.
-// eslint-disable-next-line no-control-regex
-const ESCAPES = /\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b\][^\x07]*(?:\x07|\x1b\\)/g;
-
 export const cutOutput = (text: string): string => (text.length > OUTPUT_LIMIT ? text.slice(0, OUTPUT_LIMIT) + OUTPUT_CUT : text);
 
-export function cleanToolOutput(text: string): string {
-  const clean = text.replace(ESCAPES, "");
-  return cutOutput(clean);
-}
+export const cleanToolOutput = (text: string): string => cutOutput(stripTerminalEscapes(text));
 
 export interface ToolContent {
   output: string;

@@ -131,9 +131,45 @@ function choiceId(value: unknown, current: string | null): string | null {
   return value === undefined || value === null ? current : String(value);
 }
 
+// Where each tool call and the latest plan sit in one items array, so that an
+// update finds its item without searching the transcript. Items are only
+// appended, replaced in place, or (the plan) taken out and put at the end, so
+// an item found at its noted place or, after plans moved out before it, a
+// little earlier.
+export interface ItemIndex {
+  items: readonly LinkItem[] | null;
+  tools: Map<string, number>;
+  plan: number;
+}
+
+export const newItemIndex = (): ItemIndex => ({ items: null, tools: new Map(), plan: -1 });
+
+function reindex(index: ItemIndex, items: readonly LinkItem[]): void {
+  index.tools.clear();
+  index.plan = -1;
+  items.forEach((item, at) => {
+    if (item.kind === "tool" && !index.tools.has(item.id)) index.tools.set(item.id, at);
+    else if (item.kind === "plan") index.plan = at;
+  });
+}
+
+function toolAt(index: ItemIndex, items: readonly LinkItem[], id: string): number {
+  const noted = index.tools.get(id);
+  if (noted === undefined) return -1;
+  for (let at = Math.min(noted, items.length - 1); at >= 0; at--) {
+    const item = items[at]!;
+    if (item.kind === "tool" && item.id === id) {
+      index.tools.set(id, at);
+      return at;
+    }
+  }
+  index.tools.delete(id);
+  return -1;
+}
+
 // One live update applied to a working copy whose items array belongs to the
 // caller alone; false when it changed nothing.
-function liveStep(draft: LinkSessionView, update: Update, hints: HintLookup): boolean {
+function liveStep(draft: LinkSessionView, update: Update, hints: HintLookup, index: ItemIndex): boolean {
   const kind = updateKind(update);
   const items = draft.items;
   const chunk = CHUNK_KINDS[kind];
@@ -148,15 +184,22 @@ function liveStep(draft: LinkSessionView, update: Update, hints: HintLookup): bo
     case "tool_call_update": {
       if (!hasToolId(update)) return false;
       const id = asText(update.toolCallId);
-      const at = items.findIndex((item) => item.kind === "tool" && item.id === id);
+      const at = toolAt(index, items, id);
       const merged = mergeTool(update, at >= 0 ? (items[at] as ToolItem) : undefined, hints(id));
       if (at >= 0) items[at] = merged;
-      else items.push(merged);
+      else {
+        index.tools.set(id, items.length);
+        items.push(merged);
+      }
       return true;
     }
     case "plan": {
-      const at = items.findIndex((item) => item.kind === "plan");
-      const old = at >= 0 ? items.splice(at, 1)[0] : undefined;
+      const at = index.plan;
+      const old = at >= 0 ? items[at] : undefined;
+      // the plan already last is replaced where it is, without moving the rest
+      if (at >= 0 && at < items.length - 1) items.splice(at, 1);
+      else if (at >= 0) items.pop();
+      index.plan = items.length;
       items.push({ kind: "plan", id: old?.id ?? nextItemId("plan"), entries: planEntries(update.entries) });
       return true;
     }
@@ -188,11 +231,19 @@ function liveStep(draft: LinkSessionView, update: Update, hints: HintLookup): bo
 }
 
 // Live application of a run of updates to the open view, with one copy of its
-// items for the whole run; the same view comes back when nothing changed.
-export function applyLiveAll(view: LinkSessionView, updates: readonly Update[], hints: HintLookup): LinkSessionView {
+// items for the whole run; the same view comes back when nothing changed. An
+// index kept by the caller for the view's items saves searching them again.
+export function applyLiveAll(
+  view: LinkSessionView,
+  updates: readonly Update[],
+  hints: HintLookup,
+  index: ItemIndex = newItemIndex(),
+): LinkSessionView {
+  if (index.items !== view.items) reindex(index, view.items);
   const draft = { ...view, items: view.items.slice() };
   let changed = false;
-  for (const update of updates) if (liveStep(draft, update, hints)) changed = true;
+  for (const update of updates) if (liveStep(draft, update, hints, index)) changed = true;
+  index.items = changed ? draft.items : view.items;
   return changed ? draft : view;
 }
 

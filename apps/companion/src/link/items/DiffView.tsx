@@ -1,3 +1,4 @@
+import { markControls } from "../../lib/text";
 import { cutOutput, type FileChange } from "../toolContent";
 import { diffLines } from "./diffStats";
 
@@ -15,7 +16,7 @@ export function DiffView({ change }: { change: FileChange }) {
   return (
     <figure className="link-diff">
       <figcaption className="link-diff-path">
-        <bdi>{change.path}</bdi>
+        <bdi>{markControls(change.path)}</bdi>
       </figcaption>
       <pre className="link-diff-lines">
         {removed && <span className="link-diff-old">{removed}</span>}

@@ -1,5 +1,6 @@
 // The transcript cut into the groups the page draws: a run of tool calls is
-// one group, every other item stands alone.
+// one group, every other item stands alone. A plan without entries (one a
+// replay emptied in its place) draws as nothing: it splits no run and is no group.
 import type { LinkItem, ToolItem } from "../transcript";
 
 export type TranscriptGroup =
@@ -9,6 +10,7 @@ export function groupTranscript(items: readonly LinkItem[]): TranscriptGroup[] {
   const groups: TranscriptGroup[] = [];
   let run: ToolItem[] | null = null;
   for (const item of items) {
+    if (item.kind === "plan" && item.entries.length === 0) continue;
     if (item.kind === "tool") {
       if (run) run.push(item);
       else {

@@ -1,4 +1,5 @@
 // A plan of the agent as the checklist card draws it.
+import { markControls } from "../../lib/text";
 import type { PlanItem as PlanCardItem } from "../../ui/PlanCard";
 import type { PlanEntry } from "../transcript";
 
@@ -7,6 +8,6 @@ const statuses: Readonly<Record<string, PlanCardItem["status"]>> = { in_progress
 export const planCardItems = (entries: readonly PlanEntry[]): PlanCardItem[] =>
   entries.map((entry, i) => ({
     id: `${i}-${entry.content.slice(0, 40)}`,
-    title: entry.content,
+    title: markControls(entry.content),
     status: Object.hasOwn(statuses, entry.status) ? statuses[entry.status]! : "pending",
   }));

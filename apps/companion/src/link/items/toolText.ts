@@ -1,4 +1,5 @@
 // How a tool call is named in the transcript and in a permission request.
+import { markControls } from "../../lib/text";
 import type { ToolItem } from "../transcript";
 
 export const toolKindLabels: Readonly<Record<string, string>> = {
@@ -19,9 +20,9 @@ export const toolKindLabel = (kind: string): string =>
 
 const QUOTED = /`([^`]+)`/;
 
+// What the user sees a tool act on, with its controls marked.
 export function toolSubject({ command, title }: { command: string | null; title: string }): string {
-  if (command) return command;
-  return QUOTED.exec(title)?.[1] ?? title;
+  return markControls(command || (QUOTED.exec(title)?.[1] ?? title));
 }
 
 export const toolIsActive = (item: ToolItem) => item.status === "pending" || item.status === "in_progress";

@@ -1,5 +1,6 @@
 import { memo, useEffect, useState } from "react";
 import { sendOnEnter } from "../../composer/composerKeys";
+import { shownName } from "../../lib/text";
 import { Icon } from "../../ui/Icon";
 import { useAutoGrow } from "../../ui/useAutoGrow";
 import { folderName } from "../folderName";
@@ -89,7 +90,7 @@ export const LinkComposer = memo(function LinkComposer({ name, active, disabled,
           {folder && (
             <span
               className="hidden min-w-0 items-center gap-1.5 px-2 text-[12.5px] text-muted lg:inline-flex"
-              title={active!.cwd}
+              title={shownName(active!.cwd)}
             >
               <Icon name="folder" className="size-3.5 shrink-0" />
               <span className="truncate">{folder}</span>

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type RefObject } from "react";
-import { shownLabel } from "../../lib/text";
+import { shownName } from "../../lib/text";
 import { folderName } from "../folderName";
 
 interface Props {
@@ -46,8 +46,8 @@ export function NewSessionPicker({ folders, anchor, onChoose, onClose }: Props) 
           {folders.map((folder) => (
             <li key={folder}>
               <button type="button" className="link-popover-row" onClick={() => onChoose(folder)}>
-                <span className="truncate text-[13px] text-fg">{folderName(folder) || folder}</span>
-                <span className="truncate text-[11.5px] text-muted">{shownLabel(folder)}</span>
+                <span className="truncate text-[13px] text-fg">{folderName(folder) || shownName(folder)}</span>
+                <span className="truncate text-[11.5px] text-muted">{shownName(folder)}</span>
               </button>
             </li>
           ))}

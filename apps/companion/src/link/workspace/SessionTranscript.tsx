@@ -3,7 +3,7 @@ import { ThinkingOrb } from "../../identity/ThinkingOrb";
 import { ShowOlder } from "../../ui/ShowOlder";
 import { useFollowEnd } from "../../ui/useFollowEnd";
 import { useMessageWindow } from "../../ui/useMessageWindow";
-import { shownLabel } from "../../lib/text";
+import { shownName } from "../../lib/text";
 import { folderName } from "../folderName";
 import { groupTranscript } from "../items/groupTranscript";
 import { TranscriptGroupView } from "../items/TranscriptGroupView";
@@ -18,6 +18,8 @@ interface Props {
   active: LinkSessionView | null;
   opening: boolean;
   fromCache: boolean;
+  // the agent cannot replay the open session: only what this page kept is shown
+  notReplayed: boolean;
   // a request of the open session waits for the user
   waiting: boolean;
 }
@@ -53,7 +55,9 @@ function Activity({ state, text }: { state: "weaving" | "breathing" | "working";
 
 // One open session's transcript: made afresh per session, so another
 // session opens on its last groups and follows its end again.
-function OpenTranscript({ name, active, opening, fromCache, waiting }: Props & { active: LinkSessionView }) {
+export const NOT_REPLAYED = "Este agente não consegue repetir a sessão: vês só o que ficou guardado nesta app.";
+
+function OpenTranscript({ name, active, opening, fromCache, notReplayed, waiting }: Props & { active: LinkSessionView }) {
   const groups = useMemo(() => groupTranscript(active.items), [active.items]);
   const { box, onScroll: follow } = useFollowEnd<HTMLDivElement>(active.id);
   const older = useMessageWindow(groups.length, box, TRANSCRIPT_WINDOW, FIRST_DRAWN);
@@ -70,7 +74,7 @@ function OpenTranscript({ name, active, opening, fromCache, waiting }: Props & {
       onScroll={onScroll}
       className="conversation-log"
       role="log"
-      aria-label={active.title ? shownLabel(active.title) : `Sessões em ${name}`}
+      aria-label={active.title ? shownName(active.title) : `Sessões em ${name}`}
       aria-busy={active.running || nothingYet || undefined}
     >
       {nothingYet ? (
@@ -80,7 +84,8 @@ function OpenTranscript({ name, active, opening, fromCache, waiting }: Props & {
         </div>
       ) : (
         <div className="mx-auto flex w-full max-w-3xl flex-col gap-5 px-5 py-6">
-          {active.items.length === 0 && !active.running && (
+          {notReplayed && <p className="zel-caption text-center">{NOT_REPLAYED}</p>}
+          {active.items.length === 0 && !active.running && !notReplayed && (
             <p className="zel-caption text-center">Sessão nova em {folderName(active.cwd)}. Diz ao agente o que precisas.</p>
           )}
           <ShowOlder hidden={older.hidden} onShow={older.showMore} />

@@ -118,6 +118,7 @@ export function WorkspaceView({ machineId, name, state, actions, ...sidebar }: W
             active={active}
             opening={state.opening}
             fromCache={state.fromCache}
+            notReplayed={state.notReplayed}
             waiting={mine.length > 0}
           />
           <div className="link-footer">

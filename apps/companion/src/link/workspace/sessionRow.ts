@@ -1,5 +1,5 @@
 import type { Activity, LinkSessionSummary } from "../acpRecords";
-import { shownLabel } from "../../lib/text";
+import { shownName } from "../../lib/text";
 import { folderName } from "../folderName";
 import { relativeTime } from "../relativeTime";
 
@@ -9,7 +9,7 @@ export const sessionMark = (activity: Activity | null): SessionMark =>
   activity === "working" || activity === "waiting" ? activity : "idle";
 
 export const sessionTitle = (summary: LinkSessionSummary): string =>
-  summary.title ? shownLabel(summary.title) : "Sessão sem título";
+  summary.title ? shownName(summary.title) : "Sessão sem título";
 
 // The line under a session's title: its folder, then what it is doing or when it last changed.
 export function sessionLine(summary: LinkSessionSummary, now: number): string {

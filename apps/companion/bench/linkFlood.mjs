@@ -1,0 +1,189 @@
+// A flood of live updates into the Link workspace in Chromium (production build): an agent on
+// a local WebSocket server sends 20,000, then 100,000 session updates as fast as the socket
+// takes them, one message each, so the page gets each as a task of its own as it would from the
+// hub. For each: how long after the last update arrived the page showed it, the longest task,
+// and the cost per update (first arrival to shown, divided by the count), whose ratio between
+// the two sizes shows whether applying an update costs more as the transcript grows. Then one
+// run of 300,000 (100,000 into the open session, 100,000 for a session nobody opened, 100,000
+// into one item), after which the page must still take input.
+// Not a test: it prints figures. Usage: ../../scripts/netns-run.sh node bench/linkFlood.mjs
+/* global document, window, requestAnimationFrame, performance */
+import { chromium } from "playwright-core";
+import { WebSocketServer } from "ws";
+import { launchOptions } from "../e2e/browser.mjs";
+import { keepOffline } from "../e2e/offline.mjs";
+import { serveWorkspacePage } from "./workspacePage.mjs";
+
+const PAGE_PORT = 5176;
+const AGENT_PORT = 5177;
+const served = await serveWorkspacePage(PAGE_PORT);
+const PAGE = `${served.url}?device=m1&name=Bancada`;
+
+// The page's transport: a real WebSocket to the agent below, noting when each message came.
+const transport = `(() => {
+  window.__arrived = { count: 0, first: 0, last: 0 };
+  window.__long = [];
+  new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push({ at: e.startTime, ms: e.duration }); }).observe({ type: "longtask", buffered: true });
+  window.__transport = {
+    viaHub: false,
+    keepAlive: false,
+    open: () => new Promise((resolve, reject) => {
+      const socket = new WebSocket("ws://127.0.0.1:${AGENT_PORT}");
+      const channel = { onmessage: null, onclose: null, send: (t) => socket.readyState === 1 && socket.send(t), close: () => socket.close() };
+      socket.onopen = () => resolve(channel);
+      socket.onclose = () => { reject(new Error("closed")); channel.onclose?.(); };
+      socket.onmessage = (e) => {
+        const a = window.__arrived;
+        a.last = performance.now();
+        if (a.count++ === 0) a.first = a.last;
+        channel.onmessage?.(e.data);
+      };
+    }),
+  };
+})();`;
+
+// The agent: answers what the client asks, and floods on demand.
+const wss = new WebSocketServer({ port: AGENT_PORT, host: "127.0.0.1" });
+let client = null;
+wss.on("connection", (socket) => {
+  client = socket;
+  socket.on("message", (data) => {
+    const m = JSON.parse(String(data));
+    if (m.id === undefined) return;
+    const result =
+      m.method === "initialize"
+        ? {
+            agentCapabilities: { loadSession: true, sessionCapabilities: { list: {} } },
+            _meta: { hostname: "bancada", currentWorkingDirectory: "/home/u/loja" },
+          }
+        : m.method === "session/list"
+          ? { sessions: [] }
+          : m.method === "session/new"
+            ? { sessionId: "s1" }
+            : m.method === "session/prompt"
+              ? null
+              : {};
+    if (result !== null) socket.send(JSON.stringify({ jsonrpc: "2.0", id: m.id, result }));
+  });
+});
+
+const text = (t) => ({ type: "text", text: t });
+// A busy agent's turns: reasoning, a plan, a command with output, then the answer in chunks.
+function turns(n) {
+  const out = [];
+  for (let turn = 0; out.length < n; turn++) {
+    for (let k = 0; k < 5; k++) out.push({ sessionUpdate: "agent_thought_chunk", content: text(`penso ${k} `) });
+    out.push({ sessionUpdate: "plan", entries: [{ content: `Passo ${turn}`, status: "in_progress" }, { content: "Responder" }] });
+    const id = `t${turn}`;
+    out.push({
+      sessionUpdate: "tool_call",
+      toolCallId: id,
+      title: "Terminal",
+      kind: "execute",
+      status: "in_progress",
+      rawInput: { command: "npm test" },
+    });
+    for (let k = 0; k < 3; k++)
+      out.push({
+        sessionUpdate: "tool_call_update",
+        toolCallId: id,
+        content: [{ type: "content", content: text(`\x1b[32mok\x1b[0m ${k}\n`) }],
+      });
+    out.push({ sessionUpdate: "tool_call_update", toolCallId: id, status: "completed" });
+    for (let k = 0; k < 40; k++) out.push({ sessionUpdate: "agent_message_chunk", content: text(`palavra${k} `) });
+  }
+  return out.slice(0, n);
+}
+const chunks = (n, word) => Array.from({ length: n }, () => ({ sessionUpdate: "agent_message_chunk", content: text(word) }));
+
+function flood(updates, sessionOf) {
+  for (let i = 0; i < updates.length; i++)
+    client.send(
+      JSON.stringify({ jsonrpc: "2.0", method: "session/update", params: { sessionId: sessionOf(i), update: updates[i] } }),
+    );
+}
+
+const browser = await chromium.launch(launchOptions());
+
+async function openSession() {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
+  await keepOffline(context);
+  await context.addInitScript({ content: transport });
+  const page = await context.newPage();
+  await page.goto(PAGE);
+  const box = page.locator('textarea[aria-label="Instrução para o agente em Bancada"]');
+  await box.fill("começa");
+  await box.press("Enter");
+  await page.getByText("O agente está a trabalhar…").waitFor();
+  await page.evaluate(() => {
+    window.__arrived.count = 0;
+  });
+  return { context, page, box };
+}
+
+// Waits in the page until `marker` is drawn at the end of the log; the figures of the flood.
+const watch = (page, marker, total) =>
+  page.evaluate(
+    ({ marker, total }) =>
+      new Promise((done) => {
+        const look = () => {
+          const column = document.querySelector("[role=log] > div");
+          const tail = [...(column?.children ?? [])].slice(-3);
+          if (window.__arrived.count >= total && tail.some((el) => el.textContent.includes(marker))) {
+            const shown = performance.now();
+            const { first, last } = window.__arrived;
+            const long = window.__long.filter((t) => t.at + t.ms > first).map((t) => t.ms);
+            done({
+              afterLast: shown - last,
+              perUpdateUs: ((shown - first) * 1000) / total,
+              longest: Math.max(0, ...long),
+              over50: long.filter((ms) => ms > 50).length,
+              total: shown - first,
+            });
+          } else requestAnimationFrame(look);
+        };
+        look();
+      }),
+    { marker, total },
+  );
+
+const fmt = (n) => n.toFixed(1);
+const perUpdate = {};
+for (const n of [20_000, 100_000]) {
+  const { context, page } = await openSession();
+  const updates = turns(n - 1);
+  updates.push({ sessionUpdate: "agent_message_chunk", content: text(" FIM-DA-INUNDACAO") });
+  const seen = watch(page, "FIM-DA-INUNDACAO", n);
+  flood(updates, () => "s1");
+  const r = await seen;
+  perUpdate[n] = r.perUpdateUs;
+  console.log(
+    `${n.toLocaleString("en")} updates, one message each: shown ${fmt(r.afterLast)} ms after the last arrived (goal ≤ 500), ` +
+      `all in ${fmt(r.total)} ms, ${fmt(r.perUpdateUs)} µs per update, longest task ${fmt(r.longest)} ms, tasks over 50 ms: ${r.over50}`,
+  );
+  await context.close();
+}
+console.log(`cost per update at 100,000 / at 20,000: ${(perUpdate[100_000] / perUpdate[20_000]).toFixed(2)} (goal ≤ 1.5)`);
+
+{
+  const { context, page, box } = await openSession();
+  const mixed = turns(100_000);
+  const stray = chunks(100_000, "ninguém ");
+  const long = chunks(99_999, "palavra ");
+  long.push({ sessionUpdate: "agent_message_chunk", content: text(" FIM-DA-INUNDACAO") });
+  const seen = watch(page, "FIM-DA-INUNDACAO", 300_000);
+  flood([...mixed, ...stray, ...long], (i) => (i >= 100_000 && i < 200_000 ? "outra" : "s1"));
+  const r = await seen;
+  await box.fill("ainda respondes?");
+  const alive = (await box.inputValue()) === "ainda respondes?";
+  console.log(
+    `300,000 updates (100,000 into the session, 100,000 for another, 100,000 into one item): shown ${fmt(r.afterLast)} ms ` +
+      `after the last arrived, all in ${fmt(r.total)} ms, longest task ${fmt(r.longest)} ms, tasks over 50 ms: ${r.over50}; ` +
+      `the page ${alive ? "takes input" : "DOES NOT take input"}`,
+  );
+  await context.close();
+}
+
+await browser.close();
+wss.close();
+served.stop();

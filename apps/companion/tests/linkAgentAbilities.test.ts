@@ -1,0 +1,188 @@
+// What the manager does with what an agent declares and answers: a plain agent that can
+// neither replay nor list sessions, a list that fails, a vendor list that never comes.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { LinkRpcError } from "../src/link/linkConnection";
+import type { Device } from "../src/link/linkDevice";
+import { LinkSessionManager } from "../src/link/sessionManager";
+import { AGENT_CAPABILITIES, FakeTransport, flush, type FakeChannel } from "./linkFakes";
+import { MemoryCache } from "./linkEngine";
+
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+type Answer = ((params: Record<string, unknown>) => unknown) | "silent" | LinkRpcError;
+
+// An agent on a fake channel answering each method as the table says; any other method is
+// not found, as a standard agent answers it.
+function scriptedAgent(channel: FakeChannel, answers: Record<string, Answer>) {
+  const send = channel.send.bind(channel);
+  channel.send = (text) => {
+    send(text);
+    if (text === "ping") return;
+    const m = JSON.parse(text);
+    if (m.id === undefined) return;
+    const answer = answers[m.method] ?? new LinkRpcError(-32601, `"Method not found": ${m.method}`);
+    if (answer === "silent") return;
+    queueMicrotask(() =>
+      channel.receive(
+        answer instanceof LinkRpcError
+          ? { jsonrpc: "2.0", id: m.id, error: { code: answer.code, message: answer.message } }
+          : { jsonrpc: "2.0", id: m.id, result: answer(m.params) },
+      ),
+    );
+  };
+}
+
+const machine = { id: "m1", name: "M" } as Device;
+
+async function managerWith(answers: Record<string, Answer>, cache = new MemoryCache()) {
+  const transport = new FakeTransport();
+  const manager = new LinkSessionManager(transport, machine, { cache, frame: (run) => void setTimeout(run, 16) });
+  manager.start();
+  const connect = async () => {
+    const channel = transport.accept();
+    scriptedAgent(channel, answers);
+    await flush();
+    await vi.advanceTimersByTimeAsync(20);
+    return channel;
+  };
+  const channel = await connect();
+  return { manager, transport, cache, channel, connect };
+}
+
+const methods = (channel: FakeChannel) => channel.messages().flatMap((m) => (typeof m.method === "string" ? [m.method] : []));
+
+// The SDK's example agent: no loading, no listing, no vendor extension.
+let created = 0;
+const plain: Record<string, Answer> = {
+  initialize: () => ({ protocolVersion: 1, agentCapabilities: { loadSession: false } }),
+  "session/new": () => ({ sessionId: `p${++created}` }),
+  "session/prompt": "silent",
+};
+
+describe("a standard agent that offers neither loading nor listing", () => {
+  it("is never asked to list or load, keeps the sessions made here, and ends their work when a prompt is answered", async () => {
+    const { manager, channel, cache, connect, transport } = await managerWith(plain);
+    expect(manager.getSnapshot()).toMatchObject({ status: "online", sessionsLoaded: true, sessions: [], error: null });
+
+    void manager.send("olá");
+    await vi.advanceTimersByTimeAsync(20);
+    const first = manager.getSnapshot().active!.id;
+    expect(manager.getSnapshot().sessions).toMatchObject([{ id: first, activity: "working" }]);
+    const prompt = channel.messages().find((m) => m.method === "session/prompt")!;
+    channel.receive({ jsonrpc: "2.0", id: prompt.id, result: { stopReason: "end_turn" } });
+    await vi.advanceTimersByTimeAsync(20);
+    expect(manager.getSnapshot().sessions).toMatchObject([{ id: first, activity: "idle" }]);
+    expect(manager.getSnapshot().active!.running).toBe(false);
+    await vi.advanceTimersByTimeAsync(1500);
+    expect(cache.puts).toEqual([`m1:${first}`]);
+
+    // another session, then back: the first shows what was kept of it and says it is not replayed
+    await manager.newSession("/outra");
+    await manager.openSession(first);
+    await vi.advanceTimersByTimeAsync(20);
+    expect(manager.getSnapshot()).toMatchObject({ opening: false, fromCache: false, notReplayed: true, error: null });
+    expect(manager.getSnapshot().active!.items).toMatchObject([{ kind: "user", text: "olá" }]);
+    expect(
+      manager
+        .getSnapshot()
+        .sessions.map((s) => s.id)
+        .sort(),
+    ).toEqual([first, "p2"].sort());
+
+    // a reconnection keeps the open transcript as it is
+    channel.end();
+    await vi.advanceTimersByTimeAsync(600);
+    expect(transport.opens).toHaveLength(2);
+    const again = await connect();
+    expect(manager.getSnapshot()).toMatchObject({ status: "online", notReplayed: true, error: null });
+    expect(manager.getSnapshot().active!.items).toMatchObject([{ kind: "user", text: "olá" }]);
+    for (const used of [channel, again]) {
+      expect(methods(used)).not.toContain("session/load");
+      expect(methods(used)).not.toContain("session/list");
+    }
+    manager.dispose();
+  });
+
+  it("a session it creates is live, not marked as unreplayed", async () => {
+    const { manager } = await managerWith(plain);
+    await manager.newSession("/w");
+    expect(manager.getSnapshot()).toMatchObject({ notReplayed: false, opening: false });
+    manager.dispose();
+  });
+});
+
+describe("session list answers", () => {
+  const listing = (extra: Record<string, Answer>): Record<string, Answer> => ({
+    initialize: () => ({ agentCapabilities: AGENT_CAPABILITIES }),
+    "session/new": () => ({ sessionId: "novo" }),
+    "session/load": () => ({}),
+    ...extra,
+  });
+
+  it("a list answered with method not found reads as an agent that cannot list: no alert, the sessions made here stay", async () => {
+    const { manager, channel, connect } = await managerWith(listing({}));
+    expect(manager.getSnapshot()).toMatchObject({ sessionsLoaded: true, error: null, sessions: [] });
+    await manager.newSession("/w");
+    channel.end();
+    await vi.advanceTimersByTimeAsync(600);
+    const again = await connect();
+    expect(methods(again)).toEqual(["initialize", "session/list", "_kalvo/sessions/list", "session/load"]);
+    expect(manager.getSnapshot().sessions.map((s) => s.id)).toEqual(["novo"]);
+    expect(manager.getSnapshot().error).toBeNull();
+    manager.dispose();
+  });
+
+  it.each([
+    [
+      "initialize",
+      listing({ initialize: new LinkRpcError(-32603, "Internal error") }),
+      "Não foi possível iniciar o agente: Internal error",
+    ],
+    [
+      "session/list",
+      listing({ "session/list": new LinkRpcError(-32603, "Internal error") }),
+      "Não foi possível listar as sessões: Internal error",
+    ],
+  ])("a failed %s shows the agent's message after a Portuguese prefix", async (_method, answers, shown) => {
+    const { manager } = await managerWith(answers);
+    expect(manager.getSnapshot().error).toBe(shown);
+    manager.dispose();
+  });
+
+  it("listed sessions show as soon as the list answers; the vendor's activities follow when they come", async () => {
+    let vendorAnswer: (() => void) | null = null;
+    const { manager, channel } = await managerWith(
+      listing({
+        "session/list": () => ({
+          sessions: [
+            { sessionId: "a", title: "Primeira", updatedAt: "2026-01-02T00:00:00Z" },
+            { sessionId: "b", updatedAt: "2026-01-01T00:00:00Z" },
+            { sessionId: "a", title: "Repetida", updatedAt: "2026-01-03T00:00:00Z" },
+          ],
+        }),
+        "_kalvo/sessions/list": "silent",
+      }),
+    );
+    // one row per id: the first entry of an id stands
+    expect(manager.getSnapshot()).toMatchObject({ sessionsLoaded: true, error: null });
+    expect(manager.getSnapshot().sessions.map((s) => [s.id, s.title, s.activity])).toEqual([
+      ["a", "Primeira", null],
+      ["b", null, null],
+    ]);
+    const vendor = channel.messages().find((m) => m.method === "_kalvo/sessions/list")!;
+    vendorAnswer = () =>
+      channel.receive({
+        jsonrpc: "2.0",
+        id: vendor.id,
+        result: { result: { sessions: [{ sessionId: "b", activity: "working" }] } },
+      });
+    vendorAnswer();
+    await vi.advanceTimersByTimeAsync(20);
+    expect(manager.getSnapshot().sessions.map((s) => [s.id, s.activity])).toEqual([
+      ["a", null],
+      ["b", "working"],
+    ]);
+    manager.dispose();
+  });
+});
