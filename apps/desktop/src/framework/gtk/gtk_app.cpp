@@ -64,6 +64,7 @@ GtkApp::GtkApp(Context context, Handlers handlers, BuildOptions options)
 
 GtkApp::~GtkApp() {
   pool_.stop();
+  notifier_.stop();
   if (loop_) g_main_loop_unref(loop_);
   if (web_) g_object_unref(web_);
 }
@@ -381,9 +382,11 @@ Status GtkApp::register_quick_shortcut() {
   });
 }
 
+// Handed to the notifier: the daemon's answer is not waited for, and its failure is ignored.
 Status GtkApp::show_notification(const std::string& title, const std::string& body) {
-  return on_main_status(
-      [name = context_.config.product_name, title, body] { return show_system_notification(name, title, body); });
+  bool queued = notifier_.spawn(
+      [name = context_.config.product_name, title, body] { (void)show_system_notification(name, title, body); });
+  return queued ? ok() : Status(Error{kNoLoop});
 }
 
 Status GtkApp::set_autostart(bool enabled) {
@@ -436,6 +439,7 @@ int GtkApp::run() {
   dispatch_->close();
   run_event(RunEvent::Kind::Exit);
   pool_.stop();
+  notifier_.stop();
   return exit_code_;
 }
 
