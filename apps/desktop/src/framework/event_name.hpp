@@ -15,4 +15,9 @@ class EventName {
   std::string name_;
 };
 
+// Why an emit failed: no window listens to the event, nor holds it for its starting page.
+inline std::string nobody_listens_text(const EventName& event) {
+  return "nenhuma janela escuta o evento " + event.text();
+}
+
 }  // namespace kalvo::fw

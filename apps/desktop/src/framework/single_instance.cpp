@@ -1,27 +1,41 @@
 #include "single_instance.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 
+#include "os_error.hpp"
 #include "utf8.hpp"
 
 namespace kalvo::fw {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr size_t kMaxMessage = 1 << 20;
+constexpr size_t kMaxReading = 16;  // connections read at once; later ones wait in the backlog
 
 class Fd {
  public:
   explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   ~Fd() {
@@ -61,9 +75,35 @@ bool write_all(int fd, const std::string& data) {
   return true;
 }
 
+// Takes the lock, waiting `wait` at most. An error says why it is not held.
+Result<Fd> take_lock(const std::string& path, std::chrono::milliseconds wait) {
+  Fd lock(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (lock.get() < 0) return Error{"não foi possível abrir o trinco " + path + ": " + os_error_text(errno)};
+  struct stat info {};
+  if (::fstat(lock.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid())
+    return Error{"o trinco " + path + " não é um ficheiro deste utilizador"};
+  const auto deadline = Clock::now() + wait;
+  while (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR)
+      return Error{"não foi possível trancar " + path + ": " + os_error_text(errno)};
+    if (Clock::now() >= deadline) return Error{"o trinco " + path + " continua ocupado"};
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return lock;
+}
+
 }  // namespace
 
 std::string single_instance_path(const std::string& identifier) { return "/tmp/" + identifier + "_si.sock"; }
+
+Result<std::string> single_instance_lock_path(const std::string& identifier) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || runtime[0] != '/') return Error{"XDG_RUNTIME_DIR não está definida"};
+  struct stat info {};
+  if (::stat(runtime, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0)
+    return Error{std::string("a pasta ") + runtime + " (XDG_RUNTIME_DIR) não é só deste utilizador"};
+  return std::string(runtime) + "/" + identifier + "_si.lock";
+}
 
 std::string handoff_message(const std::string& cwd, const std::vector<std::string>& args) {
   std::string message = cwd;
@@ -91,70 +131,121 @@ std::optional<Handoff> parse_handoff(const std::string& message) {
   return handoff;
 }
 
-std::pair<SingleInstance::Outcome, std::unique_ptr<SingleInstance>> SingleInstance::start(const std::string& path,
-                                                                                          const std::string& message) {
+SingleInstance::Started SingleInstance::start(const std::string& path, const Result<std::string>& lock_path,
+                                              const std::string& message, std::chrono::milliseconds lock_wait) {
+  Started started{Outcome::Alone, nullptr, {}};
+  auto alone = [&started](std::string problem) {
+    started.problems.push_back(std::move(problem));
+    return std::move(started);
+  };
   sockaddr_un addr;
-  if (!fill_address(path, addr)) return {Outcome::Alone, nullptr};
+  if (!fill_address(path, addr)) return alone("o caminho " + path + " é longo demais para um socket");
 
-  // Held while deciding, so a second launch waits until the first one listens.
-  Fd lock(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (lock.get() >= 0) {
-    while (::flock(lock.get(), LOCK_EX) < 0 && errno == EINTR) {
-    }
+  // Held while deciding, so a second launch waits until the first one listens; without it
+  // the check goes on, only two launches at the same moment may then both listen.
+  std::optional<Fd> lock;
+  if (!lock_path.ok()) {
+    started.problems.push_back(lock_path.error() + ": sem trinco");
+  } else if (auto taken = take_lock(lock_path.value(), lock_wait); taken.ok()) {
+    lock.emplace(std::move(taken).value());
+  } else {
+    started.problems.push_back(taken.error() + ": sem trinco");
   }
 
   Fd client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (client.get() < 0) return {Outcome::Alone, nullptr};
+  if (client.get() < 0) return alone("sem socket: " + os_error_text(errno));
   if (::connect(client.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
     // A socket of another user is not our instance: hand nothing to it. A hand-off that
     // cannot be written means going on as if no instance ran, without listening.
-    if (same_user(client.get()) && write_all(client.get(), message)) return {Outcome::HandedOff, nullptr};
-    return {Outcome::Alone, nullptr};
+    if (!same_user(client.get())) return alone("o socket " + path + " é de outro utilizador");
+    if (!write_all(client.get(), message)) return alone("a entrega a " + path + " falhou: " + os_error_text(errno));
+    started.outcome = Outcome::HandedOff;
+    return started;
   } else if (errno != ENOENT && errno != ECONNREFUSED) {
-    return {Outcome::Alone, nullptr};
+    return alone("não foi possível ligar a " + path + ": " + os_error_text(errno));
   }
 
   ::unlink(path.c_str());
-  Fd server(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (server.get() < 0) return {Outcome::Alone, nullptr};
+  Fd server(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  Fd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (server.get() < 0 || wake.get() < 0) return alone("sem socket: " + os_error_text(errno));
   mode_t old_mask = ::umask(0077);  // owner-only socket file
   int bound = ::bind(server.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   ::umask(old_mask);
-  if (bound < 0 || ::listen(server.get(), 16) < 0) return {Outcome::Alone, nullptr};
-  return {Outcome::Listening, std::unique_ptr<SingleInstance>(new SingleInstance(path, server.release()))};
+  if (bound < 0 || ::listen(server.get(), 16) < 0)
+    return alone("não foi possível ouvir em " + path + ": " + os_error_text(errno));
+  started.outcome = Outcome::Listening;
+  started.listener.reset(new SingleInstance(path, server.release(), wake.release()));
+  return started;
 }
 
 SingleInstance::~SingleInstance() {
   stop();
   ::close(fd_);
+  ::close(wake_);
 }
 
 void SingleInstance::serve(const std::function<void(Handoff)>& on_handoff) {
+  struct Reading {
+    Fd peer;
+    std::string message;
+    Clock::time_point deadline;
+  };
+  std::vector<Reading> reading;
+  std::vector<pollfd> fds;
   while (!stopped_.load()) {
-    int conn = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (conn < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
+    fds.assign({{wake_, POLLIN, 0}, {fd_, static_cast<short>(reading.size() < kMaxReading ? POLLIN : 0), 0}});
+    for (const auto& r : reading) fds.push_back({r.peer.get(), POLLIN, 0});
+    int timeout = -1;
+    if (!reading.empty()) {
+      auto first = std::min_element(reading.begin(), reading.end(),
+                                    [](const Reading& a, const Reading& b) { return a.deadline < b.deadline; });
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(first->deadline - Clock::now()).count();
+      timeout = static_cast<int>(std::max<decltype(left)>(left, 0));
+    }
+    if (::poll(fds.data(), fds.size(), timeout) < 0) {
+      if (errno == EINTR) continue;
       return;
     }
-    Fd peer(conn);
     if (stopped_.load()) return;
-    if (!same_user(peer.get())) continue;
-    std::string message;
-    char buf[8192];
-    while (message.size() <= kMaxMessage) {
-      ssize_t n = ::read(peer.get(), buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      message.append(buf, static_cast<size_t>(n));
+
+    // Read what came; a connection that has sent its whole message, or failed, or run out of
+    // time, is done. Walked from the back, so erasing keeps the other indices.
+    const auto now = Clock::now();
+    for (size_t i = reading.size(); i-- > 0;) {
+      Reading& r = reading[i];
+      bool done = false;
+      if (fds[i + 2].revents) {
+        char buf[8192];
+        ssize_t n = ::read(r.peer.get(), buf, sizeof buf);
+        if (n > 0) {
+          r.message.append(buf, static_cast<size_t>(n));
+          done = r.message.size() > kMaxMessage;
+        } else if (n == 0) {
+          if (auto handoff = parse_handoff(r.message)) on_handoff(std::move(*handoff));
+          done = true;
+        } else {
+          done = errno != EINTR && errno != EAGAIN;
+        }
+      }
+      if (done || now >= r.deadline) reading.erase(reading.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    if (message.size() > kMaxMessage) continue;
-    if (auto handoff = parse_handoff(message)) on_handoff(std::move(*handoff));
+
+    if (fds[1].revents & POLLIN) {
+      Fd peer(::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      if (peer.get() < 0) {
+        if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) return;
+      } else if (same_user(peer.get())) {
+        reading.push_back({std::move(peer), {}, Clock::now() + kHandoffLimit});
+      }
+    }
   }
 }
 
 void SingleInstance::stop() {
   if (stopped_.exchange(true)) return;
-  ::shutdown(fd_, SHUT_RDWR);  // wakes a blocked accept
+  uint64_t one = 1;
+  (void)!::write(wake_, &one, sizeof one);  // wakes a waiting serve()
   ::unlink(path_.c_str());
 }
 

@@ -99,10 +99,13 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args,
     return 1;
   }
 
-  auto [outcome, listener] = fw::SingleInstance::start(fw::single_instance_path(context.config.identifier),
-                                                       fw::handoff_message(working_directory(), args));
-  if (outcome == fw::SingleInstance::Outcome::HandedOff) return 0;
-  instance = std::move(listener);
+  const std::string& identifier = context.config.identifier;
+  auto started =
+      fw::SingleInstance::start(fw::single_instance_path(identifier), fw::single_instance_lock_path(identifier),
+                                fw::handoff_message(working_directory(), args));
+  for (const auto& problem : started.problems) write_error_line("instância única: " + problem);
+  if (started.outcome == fw::SingleInstance::Outcome::HandedOff) return 0;
+  instance = std::move(started.listener);
 
   fw::BuildOptions options;
   options.args = args;

@@ -1,10 +1,22 @@
 // The local engine from the main page: the stand-in answers ACP through agent_send and
-// "kalvo-agent-line", and quitting the app kills and reaps it.
+// "kalvo-agent-line", and quitting the app kills and reaps it with everything it started.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { startApp } from './app.mjs';
-import { childrenOf, processExists, standInEngine, startDesktop, waitFor } from './desktop.mjs';
+import { childrenOf, processExists, repoRoot, standInEngine, startDesktop, waitFor } from './desktop.mjs';
+
+const scriptedEngine = path.join(repoRoot, 'apps/desktop/tests/data/engines/scripted.py');
+const alive = (pid) => {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+  } catch {
+    return false;
+  }
+};
 
 describe('the engine relay in the shell', () => {
   let desktop;
@@ -51,5 +63,40 @@ describe('the engine relay in the shell', () => {
     await waitFor('the app to end', () => !childrenOf(app.driver.child.pid).some((p) => p.pid === appPid && p.state !== 'Z'));
     // Neither a zombie nor an orphan: the pid is gone from /proc.
     assert.equal(processExists(engine.pid), false);
+  });
+});
+
+// An engine that starts a child holding its output, then closes its own output and lives on:
+// the child got its three streams and nothing of the shell's (WebKit's descriptors
+// included), and the quit leaves neither of them running.
+describe('an engine that outlives its output', () => {
+  let desktop;
+  let app;
+  let childPidFile;
+  before(async () => {
+    desktop = await startDesktop({ name: 'engine-left' });
+    childPidFile = path.join(desktop.dirs.home, 'child.pid');
+    app = await startApp(desktop, {
+      env: { KALVO_BIN: scriptedEngine, FAKE_PLAN: `child:${childPidFile};close-stdout;linger` },
+    });
+    await app.windows();
+  });
+  after(async () => {
+    await app?.stop();
+    await desktop?.stop();
+  });
+
+  test('its child has only its three streams, and SIGTERM ends the engine and the child', async () => {
+    assert.deepEqual(await app.invoke('main', 'agent_start'), { ok: null });
+    const child = Number(await waitFor('the child', () => fs.existsSync(childPidFile) && fs.readFileSync(childPidFile, 'utf8').trim()));
+    assert.deepEqual(fs.readdirSync(`/proc/${child}/fd`).sort(), ['0', '1', '2']);
+    const appPid = app.pid();
+    const engine = childrenOf(appPid).find((p) => p.cmdline.includes(scriptedEngine));
+    assert.ok(engine, `the engine is the app's child: ${JSON.stringify(childrenOf(appPid))}`);
+
+    process.kill(appPid, 'SIGTERM');
+    await waitFor('the app to end', () => !alive(appPid));
+    assert.equal(alive(engine.pid), false, 'the engine');
+    await waitFor('the child to end', () => !alive(child), { timeout: 5000 });
   });
 });

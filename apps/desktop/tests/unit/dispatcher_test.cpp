@@ -82,13 +82,21 @@ TEST(Dispatcher, IntegersAreNumbers) {
   EXPECT_TRUE(call_command(app, "panel_resize", Json::parse(R"({"height":300.5})")).ok);
 }
 
+// Answered by a runtime task, after the call has returned.
 TEST(Dispatcher, UpdatesAnswerOnTheRuntime) {
   auto app = make_shell_app();
+  fw::AppHandle handle = app;
   for (int i = 0; i < 3; ++i) {
-    Answer check = call_command(app, "check_update", Json::object());
+    Answer check, install;
+    fw::Invocation check_call = page_call("check_update", Json::object(), "main", check);
+    fw::Invocation install_call = page_call("install_update", Json::object(), "main", install);
+    ASSERT_TRUE(dispatch_command(handle, check_call));
+    ASSERT_TRUE(dispatch_command(handle, install_call));
+    EXPECT_FALSE(check.answered || install.answered);
+    EXPECT_EQ(app->run_spawned(), 2u);
+    ASSERT_TRUE(check.answered && install.answered);
     EXPECT_TRUE(check.ok);
     EXPECT_TRUE(check.value.is_null());
-    Answer install = call_command(app, "install_update", Json::object());
     EXPECT_FALSE(install.ok);
     EXPECT_EQ(install.value, Json("As atualizações automáticas só existem nas versões instaladas."));
   }
@@ -110,6 +118,7 @@ TEST(Dispatcher, InstallUpdateAnswersWithWhatTheInstallerReports) {
     fw::Invocation call = page_call("install_update", Json::object(), "main", answer);
     for (const Command& command : update_commands(source))
       if (command.name == call.name) command.body(handle, call);
+    app->run_spawned();
     ASSERT_TRUE(answer.answered);
     EXPECT_EQ(answer.ok, c.ok);
     EXPECT_EQ(answer.value, c.value);

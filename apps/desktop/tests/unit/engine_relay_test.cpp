@@ -104,35 +104,6 @@ TEST_F(EngineRelay, TwoStartsKeepOneEngineAndStopGivesANullExit) {
   stop_agent(agent());  // nothing recorded: nothing happens
 }
 
-bool is_zombie(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  auto close = all.rfind(')');
-  return close != std::string::npos && all.substr(close + 2, 1) == "Z";
-}
-
-// An engine that exits while a child of its own keeps the output open: the next start
-// reaps it and starts anew; the old reader later leaves the new record alone.
-TEST_F(EngineRelay, AStartReplacesAnEndedEngineWhoseReaderHasNotNoticed) {
-  TempDir dir;
-  ASSERT_EQ(outcome(start("out:old\\n;orphan:" + (dir / "release") + ";exit:4")), Json());
-  auto first = recorded_pid();
-  ASSERT_TRUE(first);
-  ASSERT_TRUE(eventually([&] { return is_zombie(*first); }));
-  ASSERT_EQ(outcome(start("out:new\\n;linger")), Json());
-  auto second = recorded_pid();
-  ASSERT_TRUE(second);
-  EXPECT_NE(second, first);
-  write_file(dir / "release", "");
-  ASSERT_TRUE(wait_exits(1));
-  EXPECT_EQ(exits(), std::vector<Json>{nullptr});
-  EXPECT_EQ(recorded_pid(), second);
-  ASSERT_TRUE(eventually([&] { return lines().size() == 2; }));
-  stop_agent(agent());
-  ASSERT_TRUE(wait_exits(2));
-  EXPECT_EQ(exits(), (std::vector<Json>{nullptr, nullptr}));
-}
-
 // After an invalid line the engine gets a short grace to exit, then is killed.
 TEST_F(EngineRelay, AnEngineStillRunningAfterAnInvalidLineIsEndedWithANullExit) {
   ASSERT_EQ(outcome(start("lines:1000;garbage:4096;lines:10;linger")), Json());

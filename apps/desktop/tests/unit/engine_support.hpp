@@ -113,8 +113,13 @@ inline Json outcome(const CommandResult& result) {
 }
 inline Json rejected(const std::string& text) { return Json{{"rejected", text}}; }
 
-// An app with the engine's state, KALVO_BIN pointing at the scripted engine.
+// An app with the engine's state, KALVO_BIN pointing at the scripted engine, and a HOME of
+// its own for the engine to run in (a test may set another).
 class EngineTest : public ::testing::Test {
+ private:
+  TempDir home_;
+  ScopedEnv home_env_{"HOME", home_.path()};
+
  protected:
   EngineTest() : app_(std::make_shared<fw::fake::FakeApp>()), handle_(app_) {
     ignore_sigpipe();

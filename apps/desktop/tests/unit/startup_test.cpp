@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
+#include "engine_support.hpp"
 #include "framework/fake/fake_app.hpp"
 #include "framework/single_instance.hpp"
 #include "lib/engine/agent_state.hpp"
@@ -59,10 +61,23 @@ std::string unique_identifier(const char* name) {
   return "test.kalvo." + std::string(name) + "." + std::to_string(::getpid());
 }
 
+// What of the app is left in /tmp: files whose names begin with the identifier.
+std::vector<std::string> left_in_tmp(const std::string& identifier) {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
+    if (entry.path().filename().string().starts_with(identifier)) left.push_back(entry.path());
+  return left;
+}
+
 TEST(Startup, BuildsWithTheFourStatesRunsSetUpAndEndsWithTheLoopsCode) {
+  TempDir runtime;
+  ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+  ::chmod(runtime.path().c_str(), 0700);
   FakeBackend backend;
   const std::string id = unique_identifier("run");
+  testing::internal::CaptureStderr();
   int code = run_with(backend, {"/usr/bin/kalvo", "--hidden"}, [&] { return test_context(id); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(code, 7);
   ASSERT_TRUE(backend.app);
   EXPECT_EQ(backend.context_identifier, id);
@@ -73,20 +88,32 @@ TEST(Startup, BuildsWithTheFourStatesRunsSetUpAndEndsWithTheLoopsCode) {
   (void)backend.app->state<AgentState>();
   (void)backend.app->state<PanelState>();
   (void)backend.app->state<TrayState>();
-  // The exit event removed the socket the run listened on.
-  EXPECT_NE(::access(fw::single_instance_path(id).c_str(), F_OK), 0);
-  ::unlink((fw::single_instance_path(id) + ".lock").c_str());
+  // The exit event removed the socket the run listened on; the lock was never in /tmp.
+  EXPECT_EQ(left_in_tmp(id), std::vector<std::string>{});
 }
 
 TEST(Startup, ASecondLaunchHandsOffAndEndsWithZeroBeforeBuilding) {
+  TempDir runtime;
+  ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+  ::chmod(runtime.path().c_str(), 0700);
   const std::string id = unique_identifier("second");
-  auto [outcome, running] = fw::SingleInstance::start(fw::single_instance_path(id), "");
-  ASSERT_EQ(outcome, fw::SingleInstance::Outcome::Listening);
+  auto running = fw::SingleInstance::start(fw::single_instance_path(id), fw::single_instance_lock_path(id), "");
+  ASSERT_EQ(running.outcome, fw::SingleInstance::Outcome::Listening);
   FakeBackend backend;
   EXPECT_EQ(run_with(backend, {"/usr/bin/kalvo"}, [&] { return test_context(id); }), 0);
   EXPECT_FALSE(backend.built);
-  running.reset();
-  ::unlink((fw::single_instance_path(id) + ".lock").c_str());
+}
+
+// Without a runtime folder there is no lock: the launch says so and starts all the same.
+TEST(Startup, WithoutARuntimeFolderTheLaunchSaysItRunsWithoutTheLock) {
+  ScopedEnv env("XDG_RUNTIME_DIR", std::nullopt);
+  FakeBackend backend;
+  const std::string id = unique_identifier("unset");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run_with(backend, {"/usr/bin/kalvo"}, [&] { return test_context(id); }), 7);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "kalvo: instância única: XDG_RUNTIME_DIR não está definida: sem trinco\n");
+  EXPECT_EQ(left_in_tmp(id), std::vector<std::string>{});
 }
 
 TEST(Startup, FailuresBeforeTheLoopEndWithANonZeroStatus) {
@@ -99,7 +126,6 @@ TEST(Startup, FailuresBeforeTheLoopEndWithANonZeroStatus) {
   EXPECT_EQ(run_with(never_built, {"kalvo"}, []() -> fw::Context { throw std::runtime_error("bad config"); }), 1);
   EXPECT_FALSE(never_built.built);
   ::unlink(fw::single_instance_path(id).c_str());
-  ::unlink((fw::single_instance_path(id) + ".lock").c_str());
 }
 
 }  // namespace

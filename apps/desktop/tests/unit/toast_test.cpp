@@ -40,7 +40,10 @@ TEST(ToastPayload, TheIdIsTheWallClockInMilliseconds) {
 
 class ShowToast : public ::testing::Test {
  protected:
-  void SetUp() override { app->state<Flags>().toast_ok = true; }
+  void SetUp() override {
+    app->state<Flags>().toast_ok = true;
+    app->listen("toast", {"kalvo-toast"});
+  }
   std::optional<LastToast> last() { return *app->state<Flags>().last_toast.lock(); }
   std::shared_ptr<fw::fake::FakeApp> app = app_with_windows();
 };
@@ -95,11 +98,19 @@ TEST_F(ShowToast, FallsBackToASystemNotificationAndStillRecordsTheAgent) {
   }
 }
 
+// The send fails, or no page listens to toasts (the toast page did not load).
 TEST_F(ShowToast, AToastWindowThePagesCannotBeToldAboutFallsBackToASystemNotification) {
-  app->emit_failure = "window gone";
-  show_toast(app, "Título", "Corpo", std::string("a1"), Json(nullptr));
-  EXPECT_EQ(app->notifications(), (std::vector<std::pair<std::string, std::string>>{{"Título", "Corpo"}}));
-  EXPECT_EQ(last()->bot_id, "a1");
+  for (bool page_listens : {true, false}) {
+    auto bare = app_with_windows();
+    bare->state<Flags>().toast_ok = true;
+    if (page_listens) {
+      bare->listen("toast", {"kalvo-toast"});
+      bare->emit_failure = "window gone";
+    }
+    show_toast(bare, "Título", "Corpo", std::string("a1"), Json(nullptr));
+    EXPECT_EQ(bare->notifications(), (std::vector<std::pair<std::string, std::string>>{{"Título", "Corpo"}}));
+    EXPECT_EQ(bare->state<Flags>().last_toast.lock()->value().bot_id, "a1");
+  }
 }
 
 // A toast held for the toast page while it starts: taken, it shows the window again (the page

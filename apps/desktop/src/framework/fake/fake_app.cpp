@@ -18,8 +18,9 @@ Status FakeWindow::show() {
 Status FakeWindow::hide() {
   return change("hide", [](FakeWindowState& s) { s.visible = s.focused = false; });
 }
+// As in GTK: a window that takes no focus is left as it is, and that is no failure.
 Status FakeWindow::set_focus() {
-  return change("focus", [](FakeWindowState& s) { s.focused = true; });
+  return change("focus", [](FakeWindowState& s) { s.focused = s.def.focusable; });
 }
 Status FakeWindow::unminimize() {
   return change("unminimize", [](FakeWindowState& s) { s.minimized = false; });
@@ -38,7 +39,13 @@ Status FakeWindow::set_window_buttons_visible(bool visible) {
   return change(visible ? "buttons-shown" : "buttons-hidden",
                 [visible](FakeWindowState& s) { s.buttons_visible = visible; });
 }
-Status FakeWindow::start_dragging() { return change("drag"); }
+Status FakeWindow::start_dragging() {
+  {
+    std::lock_guard lock(*mutex_);
+    if (!s_->closed && !s_->pressed) return Error{"sem clique para arrastar"};
+  }
+  return change("drag");
+}
 Status FakeWindow::toggle_maximize() { return change("toggle-maximize"); }
 
 std::optional<double> FakeWindow::scale_factor() const {
@@ -94,6 +101,10 @@ Result<std::shared_ptr<Window>> FakeApp::create_window(const WindowDef& def) {
     std::lock_guard lock(*mutex_);
     journal_->push_back("create " + def.label);
     if (failing_windows.count(def.label)) return Error{"failed to create window " + def.label};
+    if (def.label.empty()) return Error{"etiqueta de janela vazia"};
+    auto existing = windows_.find(def.label);
+    if (existing != windows_.end() && !existing->second->closed)
+      return Error{"já existe uma janela com a etiqueta " + def.label};
     auto state = std::make_shared<FakeWindowState>();
     state->def = def;
     state->journal = journal_;
@@ -106,8 +117,12 @@ Result<std::shared_ptr<Window>> FakeApp::create_window(const WindowDef& def) {
 Status FakeApp::emit(const EventName& event, const Json& payload, HeldEventHooks hooks) {
   if (!emit_failure.empty()) return Error{emit_failure};
   std::lock_guard lock(*mutex_);
-  events_.push_back({"", event.text(), payload});
+  bool reached = pages_starting;
+  for (const auto& [label, window] : windows_)
+    reached = reached || (!window->closed && window->listens.count(event.text()));
+  events_.push_back({"", event.text(), payload, reached});
   if (pages_starting) held_.push_back(std::move(hooks));
+  if (!reached) return Error{nobody_listens_text(event)};
   return ok();
 }
 
@@ -123,8 +138,37 @@ void FakeApp::release_held(bool taken) {
 Status FakeApp::emit_to(const std::string& label, const EventName& event, const Json& payload) {
   if (!emit_failure.empty()) return Error{emit_failure};
   std::lock_guard lock(*mutex_);
-  events_.push_back({label, event.text(), payload});
+  auto it = windows_.find(label);
+  bool reached = it != windows_.end() && !it->second->closed && it->second->listens.count(event.text());
+  events_.push_back({label, event.text(), payload, reached});
+  if (!reached) return Error{nobody_listens_text(event)};
   return ok();
+}
+
+void FakeApp::listen(const std::string& label, const std::set<std::string>& events) {
+  std::lock_guard lock(*mutex_);
+  auto it = windows_.find(label);
+  if (it != windows_.end()) it->second->listens.insert(events.begin(), events.end());
+}
+
+void FakeApp::spawn(std::function<void()> task) {
+  std::lock_guard lock(*mutex_);
+  spawned_.push_back(std::move(task));
+}
+
+size_t FakeApp::run_spawned() {
+  size_t ran = 0;
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(*mutex_);
+      if (spawned_.empty()) return ran;
+      task = std::move(spawned_.front());
+      spawned_.pop_front();
+    }
+    task();
+    ++ran;
+  }
 }
 
 bool FakeApp::request_exit(int code) {

@@ -1,6 +1,8 @@
 #pragma once
 // A backend for unit tests: records every window operation, event, tray and notification it
 // is given, answers queries from values the test sets, and runs "main-thread" work inline.
+// It refuses what the GTK backend refuses; runtime tasks wait until the test runs them.
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -24,7 +26,9 @@ struct FakeWindowState {
   std::optional<PhysicalPosition> position;
   double scale = 1.0;
   bool scale_fails = false;
-  std::string fail_with;  // when set, every change fails with this text
+  std::set<std::string> listens;  // the events its page listens to
+  bool pressed = false;           // a mouse button is down on it, which a drag needs
+  std::string fail_with;          // when set, every change fails with this text
   std::vector<std::string> ops;
   std::shared_ptr<std::vector<std::string>> journal;  // the app's, where each op is also written
 };
@@ -61,6 +65,7 @@ struct EmittedEvent {
   std::string target;  // empty: all windows
   std::string event;
   Json payload;
+  bool reached = true;  // some window listened (or held it for its starting page)
 };
 
 class FakeTray : public TrayIcon {
@@ -93,7 +98,7 @@ class FakeApp : public App {
   Status emit_to(const std::string& label, const EventName& event, const Json& payload) override;
   void run_on_main(std::function<void()> task) override { task(); }
   bool on_main_thread() const override { return true; }
-  void spawn(std::function<void()> task) override { task(); }
+  void spawn(std::function<void()> task) override;
   bool request_exit(int code) override;
   std::optional<PhysicalPosition> cursor_position() override { return cursor; }
   std::optional<Monitor> monitor_from_point(PhysicalPosition point) override;
@@ -134,6 +139,10 @@ class FakeApp : public App {
   std::vector<std::string> journal() const;
   // Ends the holding: the pages take what they held, or drop it.
   void release_held(bool taken);
+  // The window's page listens to these events from now on.
+  void listen(const std::string& label, const std::set<std::string>& events);
+  // Runs the runtime tasks spawned so far, and those they spawn; how many ran.
+  size_t run_spawned();
   void set_args(std::vector<std::string> launch_args) { args_ = std::move(launch_args); }
 
  private:
@@ -143,6 +152,7 @@ class FakeApp : public App {
   std::shared_ptr<std::vector<std::string>> journal_ = std::make_shared<std::vector<std::string>>();
   std::vector<EmittedEvent> events_;
   std::vector<HeldEventHooks> held_;
+  std::deque<std::function<void()>> spawned_;
   std::shared_ptr<FakeTray::Record> tray_;
   std::vector<std::pair<std::string, std::string>> notifications_;
   std::vector<std::string> urls_;

@@ -83,8 +83,9 @@ Status set_autostart(const std::string& identifier, const std::string& name, boo
   return write_atomically(path, autostart_entry_text(name, std::get<std::string>(exe)));
 }
 
-// On when the entry exists and does not hide itself (Hidden=true is how a desktop turns an
-// entry off without deleting it). An entry that cannot be parsed is off: no session starts it.
+// On when the entry exists and is not turned off: Hidden=true, or the GNOME-style
+// X-GNOME-Autostart-enabled=false, turns an entry off without deleting it (a value that is not
+// a boolean turns nothing off). An entry that cannot be parsed is off: no session starts it.
 Result<bool> autostart_enabled(const std::string& identifier) {
   std::string path = entry_path(identifier);
   struct stat info {};
@@ -96,7 +97,14 @@ Result<bool> autostart_enabled(const std::string& identifier) {
   GError* error = nullptr;
   bool enabled = false;
   if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, &error)) {
-    enabled = !g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_HIDDEN, nullptr);
+    const auto key_is = [file](const char* key, bool value) {
+      GError* unreadable = nullptr;
+      bool read = g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, key, &unreadable);
+      if (!unreadable) return read == value;
+      g_error_free(unreadable);
+      return false;
+    };
+    enabled = !key_is(G_KEY_FILE_DESKTOP_KEY_HIDDEN, true) && !key_is("X-GNOME-Autostart-enabled", false);
   } else if (error->domain == G_FILE_ERROR) {
     std::string text = error->message;
     g_error_free(error);

@@ -19,7 +19,6 @@ namespace kalvo::fw::gtk {
 namespace {
 
 constexpr const char* kNoLoop = "o ciclo principal não respondeu";
-const std::string kNobodyListens = "nenhuma janela escuta o evento ";
 constexpr const char* kForeignSender = "origem não autorizada";
 // A starting page keeps what is sent to it until this long after its load...
 constexpr guint kHoldAfterLoadMs = 5000;
@@ -64,6 +63,7 @@ GtkApp::GtkApp(Context context, Handlers handlers, BuildOptions options)
 
 GtkApp::~GtkApp() {
   pool_.stop();
+  notifier_.stop();
   if (loop_) g_main_loop_unref(loop_);
   if (web_) g_object_unref(web_);
 }
@@ -261,12 +261,12 @@ Status GtkApp::emit(const EventName& event_name, const Json& payload, HeldEventH
   }
   for (auto& hook : held_.sent(emission)) release.push_back(std::move(hook));
   run_hooks(std::move(release));
-  return reached ? ok() : Status(Error{kNobodyListens + event});
+  return reached ? ok() : Status(Error{nobody_listens_text(event_name)});
 }
 
 Status GtkApp::emit_to(const std::string& label, const EventName& event_name, const Json& payload) {
   const std::string& event = event_name.text();
-  if (!find(label)) return Error{kNobodyListens + event};
+  if (!find(label)) return Error{nobody_listens_text(event_name)};
   auto emission = std::make_shared<HeldEvents::Emission>(HeldEventHooks{});
   HeldEvents::Release release;
   bool reached = held_.hold(label, event, payload, emission, release);
@@ -276,7 +276,7 @@ Status GtkApp::emit_to(const std::string& label, const EventName& event_name, co
   }
   (void)held_.sent(emission);
   run_hooks(std::move(release));
-  return reached ? ok() : Status(Error{kNobodyListens + event});
+  return reached ? ok() : Status(Error{nobody_listens_text(event_name)});
 }
 
 void GtkApp::finish_holding_after(const std::string& label, guint delay_ms) {
@@ -381,9 +381,11 @@ Status GtkApp::register_quick_shortcut() {
   });
 }
 
+// Handed to the notifier: the daemon's answer is not waited for, and its failure is ignored.
 Status GtkApp::show_notification(const std::string& title, const std::string& body) {
-  return on_main_status(
-      [name = context_.config.product_name, title, body] { return show_system_notification(name, title, body); });
+  bool queued = notifier_.spawn(
+      [name = context_.config.product_name, title, body] { (void)show_system_notification(name, title, body); });
+  return queued ? ok() : Status(Error{kNoLoop});
 }
 
 Status GtkApp::set_autostart(bool enabled) {
@@ -436,6 +438,7 @@ int GtkApp::run() {
   dispatch_->close();
   run_event(RunEvent::Kind::Exit);
   pool_.stop();
+  notifier_.stop();
   return exit_code_;
 }
 

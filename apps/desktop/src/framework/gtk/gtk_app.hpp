@@ -72,6 +72,9 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   std::string token_;
   std::shared_ptr<MainDispatch> dispatch_;
   WorkerPool pool_;
+  // One thread of its own for the notification daemon's D-Bus calls: a slow daemon delays
+  // only the notifications after it, never a window or another task.
+  WorkerPool notifier_{1};
   Subscriptions subscriptions_;
   EventDelivery events_;
   HeldEvents held_;

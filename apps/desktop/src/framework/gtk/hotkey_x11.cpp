@@ -1,3 +1,4 @@
+#include "callback_guard.hpp"
 #include "facilities_gtk.hpp"
 #include "key_grab_rules.hpp"
 
@@ -66,7 +67,7 @@ GdkFilterReturn filter(GdkXEvent* native, GdkEvent*, gpointer data) {
     // The release counts whatever the modifiers are by then: Alt may have gone up first.
     state = grab->repeat.release(press_follows(grab->display, event->xkey));
   }
-  if (state && grab->handler) grab->handler(*state);
+  if (state && grab->handler) guard_callback("o atalho", [&] { grab->handler(*state); });
   return GDK_FILTER_REMOVE;
 }
 

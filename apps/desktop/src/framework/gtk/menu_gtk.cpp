@@ -2,6 +2,7 @@
 
 #include <libdbusmenu-glib/client.h>
 
+#include "callback_guard.hpp"
 #include "tray_pixels.hpp"
 
 namespace kalvo::fw::gtk {
@@ -20,7 +21,7 @@ void report(GObject* item) {
   if (!held || !id) return;
   SharedActivate handler = *held;
   std::string copy = id;
-  (*handler)(copy);
+  guard_callback("a ação do menu", [&] { (*handler)(copy); });
 }
 
 void tag(GObject* item, const std::string& id, const SharedActivate& handler) {

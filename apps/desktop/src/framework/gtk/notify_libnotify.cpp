@@ -6,7 +6,7 @@
 
 namespace kalvo::fw::gtk {
 
-// The shell shows notifications from a worker thread; libnotify's globals get one lock.
+// Shown on the notifier thread; libnotify's globals get one lock all the same.
 Status show_system_notification(const std::string& app_name, const std::string& title, const std::string& body) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);

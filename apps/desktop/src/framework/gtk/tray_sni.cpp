@@ -3,6 +3,7 @@
 #include <libdbusmenu-glib/server.h>
 #include <unistd.h>
 
+#include "callback_guard.hpp"
 #include "menu_gtk.hpp"
 #include "tray_pixels.hpp"
 
@@ -220,7 +221,7 @@ class SniTray final : public TrayIcon {
                         GVariant* params, GDBusMethodInvocation* invocation, gpointer self) {
     // Answer first: the handler may run a nested loop (a menu) or take its time.
     g_dbus_method_invocation_return_value(invocation, nullptr);
-    static_cast<SniTray*>(self)->method(method_name, params);
+    guard_callback("o método do ícone", [&] { static_cast<SniTray*>(self)->method(method_name, params); });
   }
 
   static GVariant* on_get_property(GDBusConnection*, const gchar*, const gchar*, const gchar*,

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #undef Status  // Xlib's macro would rename the framework's Status
 
+#include "callback_guard.hpp"
 #include "menu_gtk.hpp"
 #include "tray_pixels.hpp"
 
@@ -113,7 +114,9 @@ class XembedTray final : public TrayIcon {
     }
     if (tray->def_.on_click) {
       auto state = event->type == GDK_BUTTON_PRESS ? ButtonState::Down : ButtonState::Up;
-      tray->def_.on_click(TrayClick{*button, state, tray->icon_rect(event)});
+      guard_callback("o clique no ícone", [&] {
+        tray->def_.on_click(TrayClick{*button, state, tray->icon_rect(event)});
+      });
     }
     return FALSE;  // the right press goes on to "popup-menu"
   }

@@ -2,8 +2,8 @@
 
 namespace kalvo::fw::gtk {
 
-WorkerPool::WorkerPool() : shared_(std::make_shared<Shared>()) {
-  for (size_t i = 0; i < kThreads; ++i) threads_.emplace_back([shared = shared_] { work(shared); });
+WorkerPool::WorkerPool(size_t threads) : shared_(std::make_shared<Shared>()) {
+  for (size_t i = 0; i < threads; ++i) threads_.emplace_back([shared = shared_] { work(shared); });
 }
 
 WorkerPool::~WorkerPool() { stop(); }

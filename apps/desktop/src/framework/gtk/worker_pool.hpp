@@ -15,7 +15,7 @@ class WorkerPool {
   static constexpr size_t kThreads = 4;
   static constexpr auto kJoinGrace = std::chrono::seconds(2);
 
-  WorkerPool();
+  explicit WorkerPool(size_t threads = kThreads);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;

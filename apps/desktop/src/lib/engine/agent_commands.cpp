@@ -1,6 +1,7 @@
 #include "agent_commands.hpp"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -49,7 +50,7 @@ CommandResult agent_start(const AppHandle& app, AgentState& agent) {
   uint64_t engine_id = ++last_engine_id;
   try {
     auto writer = std::make_unique<StdinWriter>(std::move(engine.stdin_writer));
-    std::thread(agent_stdout_reader, app, std::move(engine.stdout_reader), engine_id).detach();
+    std::thread(agent_stdout_reader, app, std::move(engine.stdout_reader), std::move(engine.ended), engine_id).detach();
     guard->emplace(AgentProcess{engine_id, std::move(engine.child), std::move(writer)});
   } catch (const std::system_error& e) {
     // No thread for the engine: its owner kills and reaps it on the way out.
@@ -60,13 +61,15 @@ CommandResult agent_start(const AppHandle& app, AgentState& agent) {
 
 // Only the queueing happens under the lock; the writer answers once the line is written.
 void agent_send(const AppHandle&, AgentState& agent, const std::string& line, fw::Responder responder) {
-  const char* refusal = nullptr;
+  std::string refusal;
   {
     auto guard = agent.process.lock();
     if (guard.poisoned())
       refusal = kPoisonedLock;
     else if (!*guard)
       refusal = kNotRunning;
+    else if (!(*guard)->stdin_writer)  // its output ended and its reader closed its input
+      refusal = os_error_text(EPIPE);
     else
       (*guard)->stdin_writer->send(engine_message(line), [responder](std::optional<int> error) {
         if (error)
@@ -75,7 +78,7 @@ void agent_send(const AppHandle&, AgentState& agent, const std::string& line, fw
           responder.resolve(nullptr);
       });
   }
-  if (refusal) responder.reject(refusal);
+  if (!refusal.empty()) responder.reject(refusal);
 }
 
 void stop_agent(AgentState& agent) {

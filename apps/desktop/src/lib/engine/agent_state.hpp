@@ -14,7 +14,7 @@ namespace kalvo {
 struct AgentProcess {
   uint64_t engine_id;  // tells a reader its own engine from a later one
   ChildProcess process;
-  std::unique_ptr<StdinWriter> stdin_writer;
+  std::unique_ptr<StdinWriter> stdin_writer;  // empty once the reader has closed the input
 };
 
 struct AgentState {

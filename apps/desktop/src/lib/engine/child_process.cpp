@@ -26,23 +26,37 @@ void ChildProcess::record(int status) {
   status_ = status;
 }
 
+// Asks about the leader without reaping it, so that its group id stays reserved until reap().
 ChildProcess::Poll ChildProcess::try_wait() {
   if (settled_) return Poll::Ended;
-  int status = 0;
-  pid_t got;
-  do got = ::waitpid(pid_, &status, WNOHANG);
+  siginfo_t info{};
+  int got;
+  do got = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
   while (got < 0 && errno == EINTR);
-  if (got == 0) return Poll::Running;
   if (got < 0) {
     settled_ = true;
     return Poll::Failed;
   }
-  record(status);
-  return Poll::Ended;
+  if (info.si_pid == 0) return Poll::Running;
+  return reap() ? Poll::Ended : Poll::Failed;
 }
 
 bool ChildProcess::wait() {
   if (settled_) return status_.has_value();
+  siginfo_t info{};
+  int got;
+  do got = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    settled_ = true;
+    return false;
+  }
+  return reap();
+}
+
+// The leader has ended: what is left of its group goes with it, then the leader is reaped.
+bool ChildProcess::reap() {
+  ::kill(-pid_, SIGKILL);
   int status = 0;
   pid_t got;
   do got = ::waitpid(pid_, &status, 0);
@@ -67,7 +81,7 @@ bool ChildProcess::wait_until(std::chrono::steady_clock::time_point deadline) {
 
 void ChildProcess::kill_and_wait() {
   if (settled_) return;
-  ::kill(pid_, SIGKILL);
+  ::kill(-pid_, SIGKILL);
   wait();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// One started child process: kills and reaps it when dropped while it still runs.
+// One started child process, the leader of a process group of its own: kills and reaps it
+// when dropped while it still runs. Reaping it also kills what is left of its group.
 #include <sys/types.h>
 
 #include <chrono>
@@ -29,10 +30,11 @@ class ChildProcess {
   bool wait();
   // Waits until the deadline at most; true when the child is settled.
   bool wait_until(std::chrono::steady_clock::time_point deadline);
-  // SIGKILL (a failure is ignored), then a blocking wait.
+  // SIGKILL to its group (a failure is ignored), then a blocking wait.
   void kill_and_wait();
 
  private:
+  bool reap();
   void record(int status);
   pid_t pid_;
   bool settled_ = false;

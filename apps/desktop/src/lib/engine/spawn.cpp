@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 extern char** environ;
 
@@ -57,6 +59,8 @@ std::variant<Spawned, int> spawn_child(const SpawnPlan& plan) {
   else
     posix_spawn_file_actions_addopen(fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   if (plan.cwd) posix_spawn_file_actions_addchdir_np(fa, plan.cwd->c_str());
+  // Libraries open descriptors without close-on-exec; the child gets its three streams only.
+  posix_spawn_file_actions_addclosefrom_np(fa, STDERR_FILENO + 1);
 
   // The shell ignores SIGPIPE and its threads may block signals; the child starts clean.
   Attributes attributes;
@@ -66,7 +70,9 @@ std::variant<Spawned, int> spawn_child(const SpawnPlan& plan) {
   sigaddset(&pipe_only, SIGPIPE);
   posix_spawnattr_setsigmask(&attributes.attr, &none);
   posix_spawnattr_setsigdefault(&attributes.attr, &pipe_only);
-  posix_spawnattr_setflags(&attributes.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A group of its own, so that ending the child also ends what it started.
+  posix_spawnattr_setpgroup(&attributes.attr, 0);
+  posix_spawnattr_setflags(&attributes.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(plan.program.c_str()));
@@ -75,10 +81,16 @@ std::variant<Spawned, int> spawn_child(const SpawnPlan& plan) {
 
   pid_t pid = -1;
   bool search_path = plan.program.find('/') == std::string::npos;
-  int e = search_path ? posix_spawnp(&pid, plan.program.c_str(), fa, &attributes.attr, argv.data(), environ)
-                      : posix_spawn(&pid, plan.program.c_str(), fa, &attributes.attr, argv.data(), environ);
+  // A relative path names a file from the app's own folder, whatever folder the child gets.
+  std::error_code no_folder;
+  std::string file = plan.program;
+  if (!search_path) file = std::filesystem::absolute(plan.program, no_folder).string();
+  if (no_folder) file = plan.program;
+  int e = search_path ? posix_spawnp(&pid, file.c_str(), fa, &attributes.attr, argv.data(), environ)
+                      : posix_spawn(&pid, file.c_str(), fa, &attributes.attr, argv.data(), environ);
   if (e != 0) return e;
-  return Spawned{ChildProcess(pid), std::move(in.write), std::move(out.read), std::move(err.read)};
+  return Spawned{ChildProcess(pid), std::move(in.write), std::move(out.read), std::move(err.read),
+                 UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)))};
 }
 
 }  // namespace kalvo

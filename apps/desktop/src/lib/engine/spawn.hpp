@@ -1,5 +1,6 @@
 #pragma once
-// Starts a program with its standard streams piped or sent to the null device.
+// Starts a program in a process group of its own, with its standard streams piped or sent to
+// the null device and no other descriptor of the shell.
 #include <optional>
 #include <string>
 #include <variant>
@@ -23,6 +24,7 @@ struct Spawned {
   UniqueFd stdin_writer;   // when piped
   UniqueFd stdout_reader;  // always piped
   UniqueFd stderr_reader;  // when piped
+  UniqueFd ended;          // readable once the child has ended; none without pidfd support
 };
 
 // The started child, or the error number of a failed start.

@@ -1,10 +1,13 @@
 #include "stdout_reader.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,12 +19,36 @@ namespace kalvo {
 namespace {
 
 constexpr size_t kBufferSize = 8192;
-// An engine whose relay ended early may still run with its input closed: it gets this
-// long to exit by itself before it is killed.
-constexpr auto kEarlyEndGrace = std::chrono::seconds(2);
+// An engine whose output has ended may still run: it gets this long to exit by itself
+// before it is killed.
+constexpr auto kExitGrace = std::chrono::seconds(2);
 
-// Relays lines until the stream ends (true) or the relay ends early (false).
-bool relay_lines(const fw::AppHandle& app, int fd) {
+// Reaps the engine when it is still this reader's: that ends what is left of its group, and
+// with it the output that a child of the engine held open.
+void reap_ended_engine(const fw::AppHandle& app, uint64_t engine_id) {
+  auto guard = app->state<AgentState>().process.lock();
+  if (!guard.poisoned() && *guard && (*guard)->engine_id == engine_id) (void)(*guard)->process.try_wait();
+}
+
+// Waits until the output can be read; when the engine ends first, `on_ended` runs once.
+bool wait_readable(int fd, UniqueFd& ended, const std::function<void()>& on_ended) {
+  while (ended) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {ended.get(), POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (fds[1].revents) {
+      ended.reset();
+      on_ended();
+    }
+    if (fds[0].revents) return true;
+  }
+  return true;
+}
+
+// Relays lines until the stream ends or the relay ends early.
+void relay_lines(const fw::AppHandle& app, int fd, UniqueFd& ended, const std::function<void()>& on_ended) {
   std::vector<char> buffer(kBufferSize);
   std::string pending;  // a line still waiting for its line feed
   const auto handle = [&app](std::string_view raw) {
@@ -30,10 +57,14 @@ bool relay_lines(const fw::AppHandle& app, int fd) {
     return step.kind != RelayStep::Kind::End;
   };
   for (;;) {
+    if (!wait_readable(fd, ended, on_ended)) return;
     ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return pending.empty() || handle(pending);
+    if (n < 0) return;
+    if (n == 0) {
+      if (!pending.empty()) handle(pending);
+      return;
+    }
     std::string_view chunk(buffer.data(), static_cast<size_t>(n));
     for (size_t lf; (lf = chunk.find('\n')) != std::string_view::npos;) {
       std::string_view line = chunk.substr(0, lf + 1);
@@ -42,35 +73,46 @@ bool relay_lines(const fw::AppHandle& app, int fd) {
         pending.append(line);
         line = pending;
       }
-      if (!handle(line)) return false;
+      if (!handle(line)) return;
       pending.clear();
     }
     pending.append(chunk);
   }
 }
 
-// Takes the record out of the store when it is still this reader's engine.
-std::optional<AgentProcess> take_own_record(const fw::AppHandle& app, uint64_t engine_id) {
-  auto guard = app->state<AgentState>().process.lock();
-  if (guard.poisoned() || !*guard || (*guard)->engine_id != engine_id) return std::nullopt;
-  return std::exchange(*guard, std::nullopt);
+// Closes the engine's input and waits, bounded, for it to end. The record stays in the store
+// meanwhile, so a stop or the quit can still end the engine; it is taken out once the engine
+// has been reaped, or when the grace is over and it is killed. Gives the exit code, or null.
+Json finish_own_engine(const fw::AppHandle& app, uint64_t engine_id) {
+  const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    std::optional<AgentProcess> record;
+    {
+      auto guard = app->state<AgentState>().process.lock();
+      if (guard.poisoned() || !*guard || (*guard)->engine_id != engine_id) return nullptr;
+      (*guard)->stdin_writer.reset();
+      if ((*guard)->process.try_wait() != ChildProcess::Poll::Running || std::chrono::steady_clock::now() >= deadline) {
+        record.emplace(std::move(**guard));
+        guard->reset();
+      }
+    }
+    if (record) {
+      record->process.kill_and_wait();
+      if (auto code = record->process.exit_code()) return *code;
+      return nullptr;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
 }
 
 }  // namespace
 
-void agent_stdout_reader(const fw::AppHandle& app, UniqueFd output, uint64_t engine_id) {
-  bool stream_ended = relay_lines(app, output.get());
+void agent_stdout_reader(const fw::AppHandle& app, UniqueFd output, UniqueFd ended, uint64_t engine_id) {
+  relay_lines(app, output.get(), ended, [&app, engine_id] { reap_ended_engine(app, engine_id); });
   output.reset();
-  Json code = nullptr;
-  if (auto record = take_own_record(app, engine_id)) {
-    record->stdin_writer.reset();
-    if (stream_ended)
-      record->process.wait();
-    else if (!record->process.wait_until(std::chrono::steady_clock::now() + kEarlyEndGrace))
-      record->process.kill_and_wait();
-    if (auto exit_code = record->process.exit_code()) code = *exit_code;
-  }
-  (void)app->emit(events::kAgentExit, code);
+  (void)app->emit(events::kAgentExit, finish_own_engine(app, engine_id));
 }
 
 }  // namespace kalvo

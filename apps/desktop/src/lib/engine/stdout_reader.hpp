@@ -7,7 +7,8 @@
 namespace kalvo {
 
 // The body of one engine's reader thread: relays each line as "kalvo-agent-line", then
-// takes and reaps its own engine's record and sends one "kalvo-agent-exit".
-void agent_stdout_reader(const fw::AppHandle& app, UniqueFd output, uint64_t engine_id);
+// takes and reaps its own engine's record and sends one "kalvo-agent-exit". `ended` tells
+// it when the engine has ended while a child of its own still holds the output.
+void agent_stdout_reader(const fw::AppHandle& app, UniqueFd output, UniqueFd ended, uint64_t engine_id);
 
 }  // namespace kalvo

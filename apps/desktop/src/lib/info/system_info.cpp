@@ -75,6 +75,7 @@ std::optional<std::string> run_capture(const std::string& program, const std::ve
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);  // discarded
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);                // the shell's own stay here
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);

@@ -10,6 +10,9 @@
 #   echo          write each input line back as the hex of its bytes, until input ends
 #   log:PATH      append one line to PATH
 #   orphan:PATH   leave a child holding standard output open until PATH exists
+#   child:PATH    leave a child holding standard output open for good; its pid goes to PATH
+#   fds           write the open descriptors below 256 as one line
+#   close-stdout  close standard output
 #   close-stdin   close standard input
 #   linger        sleep until killed
 #   kill:SIG      send itself signal SIG
@@ -54,6 +57,24 @@ def main():
                 while not os.path.exists(arg):
                     time.sleep(0.01)
                 os._exit(0)
+        elif name == "child":
+            pid = os.fork()
+            if pid == 0:
+                while True:
+                    time.sleep(60)
+            with open(arg, "w") as f:
+                f.write(f"{pid}\n")
+        elif name == "fds":
+            open_fds = []
+            for fd in range(256):
+                try:
+                    os.fstat(fd)
+                    open_fds.append(str(fd))
+                except OSError:
+                    pass
+            write(1, " ".join(open_fds).encode() + b"\n")
+        elif name == "close-stdout":
+            os.close(1)
         elif name == "close-stdin":
             os.close(0)
         elif name == "linger":
