@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <random>
 
-#include "../router.hpp"
 #include "bench_marks.hpp"
 #include "facilities_gtk.hpp"
+#include "framework/router.hpp"
 #include "main_thread_tray.hpp"
 #include "monitors.hpp"
 #include "page_reply.hpp"

@@ -9,12 +9,12 @@
 #include <mutex>
 #include <string>
 
-#include "../app.hpp"
-#include "../backend.hpp"
-#include "../context.hpp"
-#include "../held_events.hpp"
-#include "../subscriptions.hpp"
 #include "event_delivery.hpp"
+#include "framework/app.hpp"
+#include "framework/backend.hpp"
+#include "framework/context.hpp"
+#include "framework/held_events.hpp"
+#include "framework/subscriptions.hpp"
 #include "gtk_window.hpp"
 #include "main_dispatch.hpp"
 #include "window_builder.hpp"
