@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "dispatcher.hpp"
+#include "framework/error_line.hpp"
 #include "framework/single_instance.hpp"
 #include "framework/utf8.hpp"
 #include "lib/engine/agent_state.hpp"
 #include "lib/engine/sigpipe.hpp"
-#include "lib/shell/error_line.hpp"
 #include "lib/shell/main_window.hpp"
 #include "lib/shell/states.hpp"
 #include "panel/panel_state.hpp"
@@ -95,7 +95,7 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args,
   fw::Context context;
   std::string error;
   if (!make_context_on_thread(make_context, context, error)) {
-    write_error_line("falhou a configuração: " + error);
+    fw::write_error_line("falhou a configuração: " + error);
     return 1;
   }
 
@@ -111,7 +111,7 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args,
 
   auto built = backend.build(std::move(context), std::move(handlers), put_states, options);
   if (!built.ok()) {
-    write_error_line("não foi possível construir a aplicação: " + built.error());
+    fw::write_error_line("não foi possível construir a aplicação: " + built.error());
     return 1;
   }
   fw::AppHandle app = std::move(built).value();

@@ -7,6 +7,7 @@
 
 #include "bench_marks.hpp"
 #include "facilities_gtk.hpp"
+#include "framework/error_line.hpp"
 #include "framework/router.hpp"
 #include "main_thread_tray.hpp"
 #include "monitors.hpp"
@@ -165,6 +166,7 @@ void GtkApp::run_event(RunEvent::Kind kind) {
   try {
     handlers_.run_event(shared_from_this(), event);
   } catch (...) {
+    // A run event only tells the app; its handler's failure must not unwind into GLib.
   }
 }
 
@@ -407,7 +409,7 @@ Status GtkApp::open_url(const std::string& url) {
 void GtkApp::start_loop() {
   auto made = create_on_main(context_.config.main_window);
   if (!made.ok()) {
-    std::fprintf(stderr, "kalvo: não foi possível criar a janela principal: %s\n", made.error().c_str());
+    write_error_line("não foi possível criar a janela principal: " + made.error());
     request_exit(1);
     return;
   }
@@ -415,6 +417,7 @@ void GtkApp::start_loop() {
     try {
       handlers_.setup(shared_from_this());
     } catch (...) {
+      // Set-up writes its own lines; what escapes it must not keep the loop from running.
     }
   }
   run_event(RunEvent::Kind::Ready);
