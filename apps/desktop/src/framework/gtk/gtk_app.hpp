@@ -52,6 +52,8 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
 
  private:
   std::shared_ptr<GtkWebWindow> find(const std::string& label) const;
+  // The configuration's main window, the one the app names as its own.
+  const std::string& main_label() const { return context_.config.main_window.label; }
   Result<std::shared_ptr<Window>> create_on_main(const WindowDef& def);
   WindowHooks make_hooks();
   void on_page_call(const std::string& label, WebKitWebView* view, JSCValue* value, WebKitScriptMessageReply* reply);
