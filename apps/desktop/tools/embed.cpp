@@ -74,8 +74,8 @@ std::string window_def(const ordered_json& w) {
       << "  w.visible = " << (w.at("visible").get<bool>() ? "true" : "false") << ";\n"
       << "  w.overlay_title_bar = " << (w.at("titleBarStyle") == "overlay" ? "true" : "false") << ";\n"
       << "  w.hidden_title = " << (w.at("hiddenTitle").get<bool>() ? "true" : "false") << ";\n"
-      << "  w.traffic_light_position = fw::PhysicalPosition{" << w.at("trafficLightPosition").at("x").get<int>() << ", "
-      << w.at("trafficLightPosition").at("y").get<int>() << "};\n";
+      << "  w.traffic_light_position = fw::LogicalPosition{" << w.at("trafficLightPosition").at("x").get<double>()
+      << ", " << w.at("trafficLightPosition").at("y").get<double>() << "};\n";
   return out.str();
 }
 

@@ -9,6 +9,11 @@ struct LogicalSize {
   double height = 0;
 };
 
+struct LogicalPosition {
+  double x = 0;
+  double y = 0;
+};
+
 // Physical pixels (what positions are computed in).
 struct PhysicalPosition {
   int32_t x = 0;

@@ -35,7 +35,6 @@ class PoisonMutex {
   explicit PoisonMutex(T value) : value_(std::move(value)) {}
 
   Guard lock() { return Guard(*this); }
-  bool is_poisoned() const { return poisoned_.load(); }
 
  private:
   std::mutex mutex_;

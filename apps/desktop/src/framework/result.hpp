@@ -1,6 +1,7 @@
 #pragma once
 // What an operation gives back: its value (or, for a Status, nothing) on success, else one
-// error text. There is deliberately no conversion to bool: a call site says ok() or error().
+// error text. There is deliberately no conversion to bool: a call site says ok() or error(),
+// and a result cannot be dropped unread: one the caller cannot pass on goes to standard error.
 #include <string>
 #include <utility>
 #include <variant>
@@ -12,7 +13,7 @@ struct Error {
 };
 
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
  public:
   using value_type = T;
 
@@ -30,7 +31,7 @@ class Result {
 };
 
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
  public:
   Result() = default;
   Result(Error error) : error_(std::move(error.text)), failed_(true) {}

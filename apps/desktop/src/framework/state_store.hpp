@@ -1,11 +1,13 @@
 #pragma once
 // Managed state by type: one instance per type, put before the app is built.
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <typeindex>
+
+#include "error_line.hpp"
 
 namespace kalvo::fw {
 
@@ -24,7 +26,7 @@ class StateStore {
     std::lock_guard lock(mutex_);
     auto it = states_.find(std::type_index(typeid(T)));
     if (it == states_.end()) {
-      std::fprintf(stderr, "kalvo: estado não registado: %s\n", typeid(T).name());
+      write_error_line(std::string("estado não registado: ") + typeid(T).name());
       std::abort();
     }
     return *static_cast<T*>(it->second.get());

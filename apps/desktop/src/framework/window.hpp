@@ -35,7 +35,9 @@ struct WindowDef {
   // Main window: the page fills the title-bar strip and the window buttons are drawn over it.
   bool overlay_title_bar = false;
   bool hidden_title = false;
-  std::optional<PhysicalPosition> traffic_light_position;  // logical points from the top-left
+  // Where a backend that draws the window buttons over the page puts them, logical points
+  // from the top-left; the GTK backend leaves them to the window manager.
+  std::optional<LogicalPosition> traffic_light_position;
 };
 
 class Window {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lib/shell/error_line.hpp"
+#include "framework/error_line.hpp"
 #include "lib/shell/main_window.hpp"
 #include "lib/shell/quick_shortcut.hpp"
 #include "lib/shell/states.hpp"
@@ -18,7 +18,7 @@ namespace {
 bool create(const fw::AppHandle& app, const fw::WindowDef& def, const char* what) {
   auto made = app->create_window(def);
   if (!made.ok()) {
-    write_error_line(std::string(what) + made.error());
+    fw::write_error_line(std::string(what) + made.error());
     return false;
   }
   return true;
@@ -41,7 +41,7 @@ void setup_desktop(const fw::AppHandle& app) {
   if (!(hidden && flags.tray_ok.load())) show_main_window(app);
   create(app, quick_window(), "não foi possível criar a janela rápida: ");
   if (auto shortcut = app->register_quick_shortcut(); !shortcut.ok())
-    write_error_line(std::string("atalho ") + kQuickShortcutLabel + " indisponível: " + shortcut.error());
+    fw::write_error_line(std::string("atalho ") + kQuickShortcutLabel + " indisponível: " + shortcut.error());
 }
 
 }  // namespace kalvo

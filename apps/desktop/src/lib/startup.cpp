@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 #include "dispatcher.hpp"
+#include "framework/error_line.hpp"
 #include "framework/single_instance.hpp"
 #include "framework/utf8.hpp"
 #include "lib/engine/agent_state.hpp"
 #include "lib/engine/sigpipe.hpp"
-#include "lib/shell/error_line.hpp"
 #include "lib/shell/main_window.hpp"
 #include "lib/shell/states.hpp"
 #include "panel/panel_state.hpp"
@@ -27,16 +28,15 @@ constexpr size_t kContextStack = 8u << 20;
 
 struct ContextJob {
   const std::function<fw::Context()>* make;
-  fw::Context* out;
-  std::string error;
+  std::optional<fw::Result<fw::Context>> made;
 };
 
 void* context_thread(void* raw) {
   auto* job = static_cast<ContextJob*>(raw);
   try {
-    *job->out = (*job->make)();
+    job->made.emplace((*job->make)());
   } catch (const std::exception& e) {
-    job->error = e.what();
+    job->made.emplace(fw::Error{e.what()});
   }
   return nullptr;
 }
@@ -59,21 +59,17 @@ void put_states(fw::StateStore& states) {
   states.manage(std::make_shared<TrayState>());
 }
 
-bool make_context_on_thread(const std::function<fw::Context()>& make_context, fw::Context& out, std::string& error) {
+fw::Result<fw::Context> make_context_on_thread(const std::function<fw::Context()>& make_context) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kContextStack);
-  ContextJob job{&make_context, &out, {}};
+  ContextJob job{&make_context, std::nullopt};
   pthread_t thread;
   int started = pthread_create(&thread, &attr, context_thread, &job);
   pthread_attr_destroy(&attr);
-  if (started != 0) {
-    error = "não foi possível iniciar a configuração";
-    return false;
-  }
+  if (started != 0) return fw::Error{"não foi possível iniciar a configuração"};
   pthread_join(thread, nullptr);
-  error = job.error;
-  return error.empty();
+  return std::move(*job.made);
 }
 
 int run_with(fw::Backend& backend, const std::vector<std::string>& args,
@@ -92,12 +88,12 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args,
     if (event.kind == fw::RunEvent::Kind::Exit && instance) instance->stop();
   };
 
-  fw::Context context;
-  std::string error;
-  if (!make_context_on_thread(make_context, context, error)) {
-    write_error_line("falhou a configuração: " + error);
+  auto made = make_context_on_thread(make_context);
+  if (!made.ok()) {
+    fw::write_error_line("falhou a configuração: " + made.error());
     return 1;
   }
+  fw::Context context = std::move(made).value();
 
   const std::string& identifier = context.config.identifier;
   auto started =
@@ -114,7 +110,7 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args,
 
   auto built = backend.build(std::move(context), std::move(handlers), put_states, options);
   if (!built.ok()) {
-    write_error_line("não foi possível construir a aplicação: " + built.error());
+    fw::write_error_line("não foi possível construir a aplicação: " + built.error());
     return 1;
   }
   fw::AppHandle app = std::move(built).value();

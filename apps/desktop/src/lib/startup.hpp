@@ -16,7 +16,7 @@ void put_states(fw::StateStore& states);
 int run_with(fw::Backend& backend, const std::vector<std::string>& args,
              const std::function<fw::Context()>& make_context);
 
-// Makes the context on a thread of its own with an 8 MiB stack; false when that fails.
-bool make_context_on_thread(const std::function<fw::Context()>& make_context, fw::Context& out, std::string& error);
+// Makes the context on a thread of its own with an 8 MiB stack.
+fw::Result<fw::Context> make_context_on_thread(const std::function<fw::Context()>& make_context);
 
 }  // namespace kalvo

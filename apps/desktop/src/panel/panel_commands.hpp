@@ -3,7 +3,8 @@
 
 namespace kalvo {
 
-// The small windows' commands: panel_*, quick_*, notify and toast_*.
+// What the small windows' pages ask of their windows: fitting them to their content, hiding
+// them, handing text to the quick window, and notices as toasts or system notifications.
 CommandTable panel_commands();
 
 }  // namespace kalvo

@@ -4,8 +4,8 @@
 #include <system_error>
 #include <thread>
 
+#include "framework/error_line.hpp"
 #include "generated/shell_events.hpp"
-#include "lib/shell/error_line.hpp"
 #include "placement.hpp"
 #include "tray_panel.hpp"
 
@@ -62,7 +62,7 @@ CommandResult quick_say(const AppHandle& app, const std::string& text) {
   try {
     std::thread(deliver_quick_say, app, text).detach();
   } catch (const std::system_error& error) {
-    write_error_line(std::string("não foi possível entregar o texto à janela rápida: ") + error.what());
+    fw::write_error_line(std::string("não foi possível entregar o texto à janela rápida: ") + error.what());
   }
   return resolved();
 }

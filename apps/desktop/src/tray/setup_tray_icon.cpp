@@ -1,6 +1,6 @@
 #include "setup_tray_icon.hpp"
 
-#include "lib/shell/error_line.hpp"
+#include "framework/error_line.hpp"
 #include "lib/shell/generated_config.hpp"
 #include "lib/shell/quick_shortcut.hpp"
 #include "lib/shell/states.hpp"
@@ -34,7 +34,7 @@ bool setup_tray_icon(const AppHandle& app, bool panel_ok) {
 
   auto created = app->create_tray(std::move(def));
   if (!created.ok()) {
-    write_error_line("sem ícone na bandeja: " + created.error());
+    fw::write_error_line("sem ícone na bandeja: " + created.error());
     return false;
   }
   auto guard = app->state<TrayState>().data.lock();

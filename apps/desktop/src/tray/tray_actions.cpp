@@ -4,8 +4,8 @@
 #include <system_error>
 #include <thread>
 
+#include "framework/error_line.hpp"
 #include "lib/engine/agent_commands.hpp"
-#include "lib/shell/error_line.hpp"
 #include "lib/shell/events.hpp"
 #include "lib/shell/main_window.hpp"
 #include "lib/shell/states.hpp"
@@ -24,7 +24,7 @@ void start_update_check(const fw::AppHandle& app) {
   try {
     std::thread(check_updates_and_notify, app).detach();
   } catch (const std::system_error& error) {
-    write_error_line(std::string("não foi possível procurar atualizações: ") + error.what());
+    fw::write_error_line(std::string("não foi possível procurar atualizações: ") + error.what());
   }
 }
 

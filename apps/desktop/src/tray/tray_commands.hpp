@@ -3,7 +3,8 @@
 
 namespace kalvo {
 
-// desktop_state, tray_state, tray_action and open_main.
+// How the pages reach the menu-bar icon: the state it shows, the tray panel's actions, and
+// the way from there back to the main window.
 CommandTable tray_commands();
 
 }  // namespace kalvo

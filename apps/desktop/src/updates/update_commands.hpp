@@ -13,7 +13,7 @@ struct UpdateSource {
   std::function<fw::Status(const AppHandle&)> install = apply_update;
 };
 
-// check_update and install_update, both on the runtime.
+// Finding and installing a newer build, on the runtime so the event loop never waits.
 CommandTable update_commands(UpdateSource source = {});
 
 }  // namespace kalvo

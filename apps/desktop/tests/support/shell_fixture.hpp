@@ -1,6 +1,8 @@
 #pragma once
 // A FakeApp set up as start-up sets up the real one: its managed states from put_states, its
 // windows from the real definitions, and page calls through the real dispatcher.
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "framework/fake/fake_app.hpp"
@@ -26,7 +28,7 @@ inline std::shared_ptr<fw::fake::FakeApp> app_with_windows() {
   auto app = make_shell_app();
   for (fw::WindowDef def : {app_config().main_window, tray_panel_window(), toast_window(), quick_window()}) {
     def.visible = false;
-    app->create_window(def);
+    EXPECT_TRUE(app->create_window(def).ok());
   }
   return app;
 }

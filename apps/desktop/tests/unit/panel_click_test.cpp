@@ -54,7 +54,7 @@ TEST_F(TrayPanelClick, OnlyTheLeftReleaseActsAndOnlyWithAPanel) {
 }
 
 TEST_F(TrayPanelClick, AClickRightAfterABlurHideIsIgnored) {
-  app->window("tray")->show();
+  EXPECT_TRUE(app->window("tray")->show().ok());
   fw::WindowEvent blur{"tray", fw::WindowEvent::Kind::Blurred};
   handle_window_event(app, blur);  // hides the panel and stamps the time
   EXPECT_FALSE(app->window_state("tray")->visible);
@@ -80,7 +80,7 @@ TEST_F(TrayPanelClick, FallsBackToThePrimaryMonitorThenToAWideScreen) {
   app->monitors = {fw::Monitor{{-5000, 0}, {1920, 1080}, 1.0}};  // does not contain the icon
   click();
   EXPECT_EQ(app->window_state("tray")->position->x, -5000 + 1920 - 744 - 12);
-  app->window("tray")->hide();
+  EXPECT_TRUE(app->window("tray")->hide().ok());
   app->monitors.clear();
   click();
   EXPECT_EQ(*app->window_state("tray")->position, (fw::PhysicalPosition{2650, 48}));  // 4000 wide: not limited
@@ -109,7 +109,7 @@ TEST(TrayPanelCommands, ResizeClampsAndHideLeavesTheStampAlone) {
     EXPECT_EQ(app->window_state("tray")->size->height, c.set) << c.height;
   }
   auto app = app_with_windows();
-  app->window("tray")->show();
+  EXPECT_TRUE(app->window("tray")->show().ok());
   EXPECT_EQ(value_of(panel_hide(app)), Json(nullptr));
   EXPECT_FALSE(app->window_state("tray")->visible);
   EXPECT_FALSE(app->state<PanelState>().blur_hidden_at.lock()->has_value());

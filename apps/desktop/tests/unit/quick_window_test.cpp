@@ -83,7 +83,7 @@ std::vector<fw::fake::EmittedEvent> wait_for_say(const std::shared_ptr<fw::fake:
 TEST(QuickSay, HidesThePanelShowsQuickAndDeliversTheTextToQuickOnlyLater) {
   for (const std::string text : {"olá \"chefe\"", ""}) {
     auto app = app_with_windows();
-    app->window("tray")->show();
+    EXPECT_TRUE(app->window("tray")->show().ok());
     const auto called = std::chrono::steady_clock::now();
     EXPECT_EQ(value_of(quick_say(app, text)), Json(nullptr));
     EXPECT_FALSE(app->window_state("tray")->visible);

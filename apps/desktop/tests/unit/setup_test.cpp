@@ -18,7 +18,7 @@ std::shared_ptr<fw::fake::FakeApp> app_before_setup(Strings args = {"/usr/bin/ka
   fw::WindowDef main;
   main.label = "main";
   main.visible = false;
-  app->create_window(main);
+  EXPECT_TRUE(app->create_window(main).ok());
   return app;
 }
 

@@ -161,7 +161,7 @@ TEST(ToastCommands, ResizeClampsAndHideHides) {
     EXPECT_EQ(app->window_state("toast")->size->height, c.set) << c.height;
   }
   auto app = app_with_windows();
-  app->window("toast")->show();
+  EXPECT_TRUE(app->window("toast")->show().ok());
   EXPECT_EQ(value_of(toast_hide(app)), Json(nullptr));
   EXPECT_FALSE(app->window_state("toast")->visible);
   auto bare = make_shell_app();

@@ -58,7 +58,7 @@ TEST(TrayActions, ShowsTheMainWindowBeforeSendingTheAction) {
   EXPECT_EQ(events[1].payload.dump(), R"({"action":"bot","id":"a1"})");
 
   app->clear_events();
-  app->window("main")->hide();
+  EXPECT_TRUE(app->window("main")->hide().ok());
   handle_tray_action(app, "approve:x:y");
   EXPECT_FALSE(app->window_state("main")->visible);
   ASSERT_EQ(app->events().size(), 1u);
@@ -87,7 +87,7 @@ TEST(TrayActionCommand, HidesThePanelExceptForDecisionsAndStartAtLogin) {
   } cases[] = {{"reject:1", true}, {"approve:1", true}, {"autostart", true}, {"nonsense", false}, {"open", false}};
   for (const auto& c : cases) {
     auto app = app_with_windows();
-    app->window("tray")->show();
+    EXPECT_TRUE(app->window("tray")->show().ok());
     EXPECT_EQ(value_of(tray_action(app, c.id)), Json(nullptr));
     EXPECT_EQ(app->window_state("tray")->visible, c.panel_stays) << c.id;
   }
@@ -95,7 +95,7 @@ TEST(TrayActionCommand, HidesThePanelExceptForDecisionsAndStartAtLogin) {
 
 TEST(TrayActionCommand, QuitHidesThePanelThenAsksTheLoopToExitWithZero) {
   auto app = app_with_windows();
-  app->window("tray")->show();
+  EXPECT_TRUE(app->window("tray")->show().ok());
   EXPECT_EQ(value_of(tray_action(app, "quit")), Json(nullptr));
   EXPECT_FALSE(app->window_state("tray")->visible);
   EXPECT_TRUE(app->state<Flags>().quitting.load());
@@ -121,7 +121,7 @@ TEST(OpenMain, HidesQuickShowsMainAndNamesTheAgentWhenGiven) {
   } cases[] = {{std::string(""), 1}, {std::string("a7"), 1}, {std::nullopt, 0}};
   for (const auto& c : cases) {
     auto app = app_with_windows();
-    app->window("quick")->show();
+    EXPECT_TRUE(app->window("quick")->show().ok());
     EXPECT_EQ(value_of(open_main(app, c.bot)), Json(nullptr));
     EXPECT_FALSE(app->window_state("quick")->visible);
     EXPECT_TRUE(app->window_state("main")->visible);

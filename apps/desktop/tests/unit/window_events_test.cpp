@@ -27,7 +27,7 @@ TEST(WindowEvents, MainCloseHidesOnlyWithTrayAndNoQuit) {
     auto app = app_with_windows();
     app->state<Flags>().tray_ok = c.tray_ok;
     app->state<Flags>().quitting = c.quitting;
-    app->window("main")->show();
+    EXPECT_TRUE(app->window("main")->show().ok());
     auto event = send(app, "main", Kind::CloseRequested);
     EXPECT_EQ(event.prevent_close, c.prevented);
     EXPECT_EQ(app->window_state("main")->visible, !c.prevented);
@@ -44,10 +44,10 @@ TEST(WindowEvents, MainCloseHidesOnlyWithTrayAndNoQuit) {
 
 TEST(WindowEvents, QuickHidesOnCloseAndBlurAndIsNeverClosed) {
   auto app = app_with_windows();
-  app->window("quick")->show();
+  EXPECT_TRUE(app->window("quick")->show().ok());
   EXPECT_TRUE(send(app, "quick", Kind::CloseRequested).prevent_close);
   EXPECT_FALSE(app->window_state("quick")->visible);
-  app->window("quick")->show();
+  EXPECT_TRUE(app->window("quick")->show().ok());
   send(app, "quick", Kind::Blurred);
   EXPECT_FALSE(app->window_state("quick")->visible);
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../app.hpp"
-#include "../backend.hpp"
+#include "framework/app.hpp"
+#include "framework/backend.hpp"
 
 namespace kalvo::fw::fake {
 

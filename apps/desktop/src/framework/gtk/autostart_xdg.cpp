@@ -9,9 +9,9 @@
 #include <utility>
 #include <variant>
 
-#include "../os_error.hpp"
 #include "desktop_entry.hpp"
 #include "facilities_gtk.hpp"
+#include "framework/os_error.hpp"
 
 namespace kalvo::fw::gtk {
 namespace {

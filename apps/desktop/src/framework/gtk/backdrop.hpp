@@ -3,7 +3,7 @@
 // translucent where a compositor blends it, opaque where none does.
 #include <gtk/gtk.h>
 
-#include "../window.hpp"
+#include "framework/window.hpp"
 
 namespace kalvo::fw::gtk {
 

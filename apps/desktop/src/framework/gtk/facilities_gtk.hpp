@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "../facilities.hpp"
-#include "../result.hpp"
+#include "framework/facilities.hpp"
+#include "framework/result.hpp"
 
 namespace kalvo::fw::gtk {
 

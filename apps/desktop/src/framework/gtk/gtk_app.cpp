@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <random>
 
-#include "../router.hpp"
 #include "bench_marks.hpp"
 #include "facilities_gtk.hpp"
+#include "framework/error_line.hpp"
+#include "framework/router.hpp"
 #include "main_thread_tray.hpp"
 #include "monitors.hpp"
 #include "page_reply.hpp"
@@ -78,7 +79,7 @@ void GtkApp::start_web() {
   web_ = make_web_context({context_.config.identifier, context_.config.product_name, context_.config.version,
                            context_.assets, options_.automation, [weak]() -> WebKitWebView* {
                              auto self = weak.lock();
-                             auto main = self ? self->find("main") : nullptr;
+                             auto main = self ? self->find(self->main_label()) : nullptr;
                              return main ? main->view() : nullptr;
                            }});
 }
@@ -101,7 +102,9 @@ WindowHooks GtkApp::make_hooks() {
     auto self = weak.lock();
     if (!self) return;
     self->finish_holding_after(label, kHoldAfterLoadMs);  // a failed load finishes too
-    if (label != "main" || self->main_loaded_) return;
+    if (label != self->main_label()) return;
+    bench_mark("loaded");
+    if (self->main_loaded_) return;
     self->main_loaded_ = true;
     self->load_deferred_pages();
   };
@@ -128,7 +131,7 @@ WindowHooks GtkApp::make_hooks() {
 // the message carries the token that only that frame's channel adds.
 void GtkApp::on_page_call(const std::string& label, WebKitWebView* view, JSCValue* value,
                           WebKitScriptMessageReply* reply) {
-  if (label == "main") bench_mark("first-call");
+  if (label == main_label()) bench_mark("first-call");
   JSCContext* js = jsc_value_get_context(value);
   const char* uri = webkit_web_view_get_uri(view);
   std::optional<Json> message = message_json(value);
@@ -165,6 +168,7 @@ void GtkApp::run_event(RunEvent::Kind kind) {
   try {
     handlers_.run_event(shared_from_this(), event);
   } catch (...) {
+    // A run event only tells the app; its handler's failure must not unwind into GLib.
   }
 }
 
@@ -178,7 +182,7 @@ void GtkApp::on_destroyed(const std::string& label) {
   run_hooks(held_.finish(
       label, 0, [](const std::string&) { return false; }, [](const std::string&, const Json&) {}));
   // No dock is left to quit from: without its main window the app ends.
-  if (label == "main") request_exit(0);
+  if (label == main_label()) request_exit(0);
 }
 
 std::shared_ptr<GtkWebWindow> GtkApp::find(const std::string& label) const {
@@ -201,7 +205,7 @@ Result<std::shared_ptr<Window>> GtkApp::create_on_main(const WindowDef& def) {
   if (find(def.label)) return Error{"já existe uma janela com a etiqueta " + def.label};
   WindowEnv env;
   env.context = web_;
-  auto main = find("main");
+  auto main = find(main_label());
   env.related = main ? main->view() : nullptr;
   env.page_scripts.push_back(channel_guard_script(token_));
   env.page_scripts.insert(env.page_scripts.end(), context_.page_scripts.begin(), context_.page_scripts.end());
@@ -409,7 +413,7 @@ Status GtkApp::open_url(const std::string& url) {
 void GtkApp::start_loop() {
   auto made = create_on_main(context_.config.main_window);
   if (!made.ok()) {
-    std::fprintf(stderr, "kalvo: não foi possível criar a janela principal: %s\n", made.error().c_str());
+    write_error_line("não foi possível criar a janela principal: " + made.error());
     request_exit(1);
     return;
   }
@@ -417,6 +421,7 @@ void GtkApp::start_loop() {
     try {
       handlers_.setup(shared_from_this());
     } catch (...) {
+      // Set-up writes its own lines; what escapes it must not keep the loop from running.
     }
   }
   run_event(RunEvent::Kind::Ready);

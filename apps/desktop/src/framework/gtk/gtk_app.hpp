@@ -9,12 +9,12 @@
 #include <mutex>
 #include <string>
 
-#include "../app.hpp"
-#include "../backend.hpp"
-#include "../context.hpp"
-#include "../held_events.hpp"
-#include "../subscriptions.hpp"
 #include "event_delivery.hpp"
+#include "framework/app.hpp"
+#include "framework/backend.hpp"
+#include "framework/context.hpp"
+#include "framework/held_events.hpp"
+#include "framework/subscriptions.hpp"
 #include "gtk_window.hpp"
 #include "main_dispatch.hpp"
 #include "window_builder.hpp"
@@ -52,6 +52,8 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
 
  private:
   std::shared_ptr<GtkWebWindow> find(const std::string& label) const;
+  // The configuration's main window, the one the app names as its own.
+  const std::string& main_label() const { return context_.config.main_window.label; }
   Result<std::shared_ptr<Window>> create_on_main(const WindowDef& def);
   WindowHooks make_hooks();
   void on_page_call(const std::string& label, WebKitWebView* view, JSCValue* value, WebKitScriptMessageReply* reply);

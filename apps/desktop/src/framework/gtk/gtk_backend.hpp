@@ -2,7 +2,7 @@
 // The Linux backend: GTK 3 + WebKitGTK 4.1 on X11.
 #include <memory>
 
-#include "../backend.hpp"
+#include "framework/backend.hpp"
 
 namespace kalvo::fw::gtk {
 

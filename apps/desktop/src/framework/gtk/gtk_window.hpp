@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "../window.hpp"
+#include "framework/window.hpp"
 #include "main_dispatch.hpp"
 
 namespace kalvo::fw::gtk {

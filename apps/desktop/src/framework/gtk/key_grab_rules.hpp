@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "../facilities.hpp"
+#include "framework/facilities.hpp"
 
 namespace kalvo::fw::gtk {
 

@@ -3,7 +3,7 @@
 // the facility's icon lives, and waits for its result.
 #include <memory>
 
-#include "../facilities.hpp"
+#include "framework/facilities.hpp"
 #include "main_dispatch.hpp"
 
 namespace kalvo::fw::gtk {

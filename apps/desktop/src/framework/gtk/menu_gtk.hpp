@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../facilities.hpp"
+#include "framework/facilities.hpp"
 
 namespace kalvo::fw::gtk {
 

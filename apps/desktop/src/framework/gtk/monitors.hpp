@@ -3,7 +3,7 @@
 // Main thread only.
 #include <optional>
 
-#include "../geometry.hpp"
+#include "framework/geometry.hpp"
 
 namespace kalvo::fw::gtk {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "../invocation.hpp"
+#include "framework/invocation.hpp"
 #include "main_dispatch.hpp"
 
 namespace kalvo::fw::gtk {

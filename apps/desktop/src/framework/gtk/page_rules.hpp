@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "../invocation.hpp"
-#include "../json.hpp"
-#include "../result.hpp"
+#include "framework/invocation.hpp"
+#include "framework/json.hpp"
+#include "framework/result.hpp"
 
 namespace kalvo::fw::gtk {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../geometry.hpp"
+#include "framework/geometry.hpp"
 
 namespace kalvo::fw::gtk {
 

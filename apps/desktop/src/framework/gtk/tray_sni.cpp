@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "callback_guard.hpp"
+#include "framework/error_line.hpp"
 #include "menu_gtk.hpp"
 #include "tray_pixels.hpp"
 
@@ -107,7 +108,9 @@ class SniTray final : public TrayIcon {
         bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
         +[](GDBusConnection*, const gchar*, const gchar* owner, gpointer self) {
           auto* tray = static_cast<SniTray*>(self);
-          if (owner && tray->watcher_owner_ != owner) tray->register_with_watcher();
+          if (!owner || tray->watcher_owner_ == owner) return;
+          if (auto registered = tray->register_with_watcher(); !registered.ok())
+            write_error_line("o ícone não voltou à bandeja: " + registered.error());
         },
         nullptr, this, nullptr);
     return ok();

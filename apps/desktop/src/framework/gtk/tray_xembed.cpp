@@ -58,8 +58,8 @@ class XembedTray final : public TrayIcon {
 
   Status start() {
     if (auto shown = set_image(def_.image); !shown.ok()) return shown;
-    set_tooltip(def_.tooltip);
-    set_menu(def_.menu);
+    if (auto titled = set_tooltip(def_.tooltip); !titled.ok()) return titled;
+    if (auto built = set_menu(def_.menu); !built.ok()) return built;
     g_signal_connect(icon_, "button-press-event", G_CALLBACK(&XembedTray::on_button), this);
     g_signal_connect(icon_, "button-release-event", G_CALLBACK(&XembedTray::on_button), this);
     g_signal_connect(icon_, "popup-menu", G_CALLBACK(&XembedTray::on_popup_menu), this);

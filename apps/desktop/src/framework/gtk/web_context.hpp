@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../asset_table.hpp"
+#include "framework/asset_table.hpp"
 
 namespace kalvo::fw::gtk {
 

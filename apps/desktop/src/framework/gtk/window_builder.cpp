@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "backdrop.hpp"
-#include "bench_marks.hpp"
 #include "navigation_policy.hpp"
 #include "page_rules.hpp"
 #include "x11_hints.hpp"
@@ -103,7 +102,6 @@ void connect_signals(GtkWidget* window, WebKitWebView* view, WebKitUserContentMa
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                      if (event == WEBKIT_LOAD_STARTED) wiring(data).hooks->load_started(wiring(data).label);
                      if (event != WEBKIT_LOAD_FINISHED) return;
-                     if (wiring(data).label == "main") bench_mark("loaded");
                      wiring(data).hooks->load_finished(wiring(data).label);
                    }),
                    wire);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../facilities.hpp"
-#include "../result.hpp"
-#include "../window.hpp"
+#include "framework/facilities.hpp"
+#include "framework/result.hpp"
+#include "framework/window.hpp"
 #include "gtk_window.hpp"
 
 namespace kalvo::fw::gtk {

@@ -3,7 +3,8 @@
 
 namespace kalvo {
 
-// agent_start, agent_send, agent_stop and engine_health.
+// The pages' hold on the local engine: its agent process started, fed line by line and
+// stopped, and whether the engine tool is there and answers.
 CommandTable engine_commands();
 
 }  // namespace kalvo

@@ -3,7 +3,8 @@
 
 namespace kalvo {
 
-// desktop_info, system_info and set_traffic_lights.
+// What the pages may learn of the desktop and the machine, and the main window's own
+// title-bar buttons.
 CommandTable info_commands();
 
 }  // namespace kalvo

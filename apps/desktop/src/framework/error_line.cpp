@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-namespace kalvo {
+namespace kalvo::fw {
 
 void write_error_line(const std::string& text) {
   std::fputs(("kalvo: " + text + "\n").c_str(), stderr);
   std::fflush(stderr);
 }
 
-}  // namespace kalvo
+}  // namespace kalvo::fw
