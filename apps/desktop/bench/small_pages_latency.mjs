@@ -1,147 +1,125 @@
-// From the input to the first frame that shows each small window's data, in the real shell
-// under Xvfb with trayer (and openbox with --openbox), against the stand-in service: tray icon click → panel
-// with the team (goal < 150 ms), Alt+Space → quick window with the caret in its text area
-// (goal < 100 ms), notify → toast card painted (goal < 100 ms), beside open_main → the main
-// page's agent list. The first show of each window after start is reported apart from the
-// median of the later ones. Times: the input side is the wall-clock time at which the key or
-// the click reached the X server (a command's when the page calls it); the page side the
-// wall-clock time of the first animation frame with the data, both in milliseconds.
-// Run: scripts/netns-run.sh node apps/desktop/bench/small_pages_latency.mjs [rounds] [--openbox]
+// From the input to the moment the X screen shows each small window in its new state, in the
+// real shell under Xvfb with openbox, xcompmgr and trayer, against the stand-in service, while
+// another application held the focus: tray icon click → panel painted (goal < 150 ms median),
+// Alt+Space → quick window painted with the caret in its text area (goal < 100 ms median,
+// < 200 ms slowest, first show < 400 ms), notify → new toast painted in full (goal < 100 ms
+// median, < 200 ms slowest). The clock starts when the key or click reaches the X server (the
+// page's call for notify) and stops at the first grab of the screen from which the window's
+// area shows, unchanged, the state it settles in (x_screen.mjs): a stale frame, an unpainted
+// block or a card cut short keeps it running. The first show after start is reported apart.
+// Run: scripts/netns-run.sh node apps/desktop/bench/small_pages_latency.mjs [rounds]
 // (after scripts/build.sh)
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { startApp } from '../tests/e2e/app.mjs';
-import { geometry, requestClose, startDesktop, waitFor, windowOfWidth } from '../tests/e2e/desktop.mjs';
+import { geometry, startDesktop, waitFor, windowOfWidth } from '../tests/e2e/desktop.mjs';
 import { signInApp, startStandIn } from '../tests/e2e/service.mjs';
 import { embeddedIcon } from '../tests/e2e/tray.mjs';
 import { startInput } from './x_input.mjs';
+import { startScreen } from './x_screen.mjs';
 
-const rounds = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 10);
-const openbox = process.argv.includes('--openbox') ? 'bare' : null;
-
-// Installed in a window: on `event`, marks the first frame where `ready(before)` holds, with
-// `before` what `start()` saw as the event arrived.
-const probe = (event, ready, start = '() => null') => `
-  window.__marks = [];
-  const ready = ${ready};
-  const start = ${start};
-  window.__KALVO__.listen(${JSON.stringify(event)}, () => {
-    const before = start();
-    const frame = () => (ready(before) ? window.__marks.push(performance.timeOrigin + performance.now()) : requestAnimationFrame(frame));
-    requestAnimationFrame(frame);
-  });`;
+const rounds = Math.max(10, Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 10));
+const WATCH_MS = 4000; // long enough to see the window settle, a caret blink and its marks moving included
+const [W, H] = [1280, 800];
 
 const median = (list) => {
   const s = [...list].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 
-const desktop = await startDesktop({ name: 'small-pages-bench', screen: '1280x800', openbox, tray: 'trayer' });
+const desktop = await startDesktop({ name: 'small-pages-bench', screen: `${W}x${H}`, openbox: 'bare', tray: 'trayer' });
 const input = startInput(desktop.env);
+const screen = startScreen(desktop.env);
 let app;
 let service;
+let other;
 try {
   service = await startStandIn();
   app = await startApp(desktop, { args: ['--hidden'] });
   await app.windows();
   await signInApp(app, service);
-  await app.in('main');
-  await app.session.navigate('kalvo://localhost/index.html');
-  const win = { main: await windowOfWidth(desktop, 1440), tray: await windowOfWidth(desktop, 372), toast: await windowOfWidth(desktop, 392), quick: await windowOfWidth(desktop, 680) };
+  // Another application, which holds the focus before each summon.
+  other = desktop.spawn('xmessage', ['-geometry', '400x200+40+500', 'outra aplicação']);
+  const otherId = await waitFor('the other application', async () => (await desktop.x('xdotool', ['search', '--name', '^xmessage$'])).stdout.trim().split('\n')[0]);
+  const win = { tray: await windowOfWidth(desktop, 372), toast: await windowOfWidth(desktop, 392), quick: await windowOfWidth(desktop, 680) };
   const shownState = (id, state) => waitFor(`window ${id} ${state ? 'shown' : 'hidden'}`, async () => (await geometry(desktop, id)).mapped === state);
-
-  const install = async (label, event, ready, start) => {
-    await app.in(label);
-    await app.session.execute(probe(event, ready, start));
+  const focusOther = async () => {
+    await desktop.x('xdotool', ['windowactivate', '--sync', otherId]);
+    await waitFor('the other application focused', async () => (await desktop.x('xdotool', ['getwindowfocus'])).stdout.trim() === String(Number(otherId)));
   };
-  await install('tray', 'kalvo-tray-show', `() => document.visibilityState === 'visible' && document.querySelectorAll("section[aria-label='A trabalhar agora'] button").length > 0`);
-  // The text area of the card this show re-created, focused in a shown and focused window.
-  await install(
-    'quick',
-    'kalvo-quick-show',
-    `(old) => { const area = document.querySelector('textarea');
-       return document.visibilityState === 'visible' && document.hasFocus() && area !== old && document.activeElement === area; }`,
-    `() => document.querySelector('textarea')`,
-  );
-  await install('toast', 'kalvo-toast', `() => document.querySelector("button[aria-label=Fechar]") !== null`);
-  await install('main', 'kalvo-window-visible', `() => document.visibilityState === 'visible' && document.querySelectorAll('li').length > 0`);
+  // The quick page records when its text area takes the focus.
+  await app.in('quick');
+  await app.session.execute(`window.__focusedAt = 0;
+    document.addEventListener('focusin', (e) => { if (e.target.tagName === 'TEXTAREA') window.__focusedAt = performance.timeOrigin + performance.now(); });`);
   await sleep(2000); // the pages' first loads settle
 
-  // Waits for the next mark in a window; returns its time.
-  const nextMark = async (label, count) => {
-    await app.in(label);
-    return waitFor(`a frame in ${label}`, async () => {
-      const marks = await app.session.execute('return window.__marks');
-      return marks.length > count && marks[count];
-    }, { interval: 20 });
-  };
-  const marksOf = async (label) => {
-    await app.in(label);
-    return (await app.session.execute('return window.__marks')).length;
-  };
-  const x = (...args) => desktop.x('xdotool', args);
-
+  const [, areaX, areaY, areaWidth, areaHeight] = /= (\d+), (\d+), (\d+), (\d+)/.exec((await desktop.x('xprop', ['-root', '_NET_WORKAREA'])).stdout).map(Number);
+  const quickTop = areaY + Math.trunc((areaHeight - 96) / 2);
+  const quickArea = { x: areaX + Math.trunc((areaWidth - 680) / 2), y: quickTop, width: 680, height: Math.min(720, H - quickTop) };
   const icon = await embeddedIcon(desktop);
+  const panelX = Math.min(W - 372 - 6, Math.max(6, Math.round(icon.x + icon.width / 2 - 186)));
+  const panelArea = { x: panelX, y: icon.y + icon.height, width: 372, height: Math.min(680, H - icon.y - icon.height) };
+  const toastArea = { x: W - 392 - 10, y: 34, width: 392, height: 560 };
+
+  // Watches `area` from before `act` until the window settles: input → shown, in ms.
+  const measure = async (area, act) => {
+    const { result } = await screen.watch(area, WATCH_MS);
+    const t0 = await act();
+    const seen = await result;
+    if (!seen.settled) throw new Error('the window did not settle');
+    return { ms: seen.shown - t0, t0 };
+  };
+
   async function trayOnce() {
-    const n = await marksOf('tray');
+    await focusOther();
     await sleep(400); // past the click debounce of an earlier hide
-    const t0 = await input.click(icon.x + (icon.width >> 1), icon.y + (icon.height >> 1));
-    const t1 = await nextMark('tray', n);
-    await app.invoke('tray', 'panel_hide');
+    const { ms } = await measure(panelArea, () => input.click(icon.x + (icon.width >> 1), icon.y + (icon.height >> 1)));
+    await focusOther(); // the panel hides on losing the focus
     await shownState(win.tray, false);
-    return t1 - t0;
+    return ms;
   }
   async function quickOnce() {
-    const n = await marksOf('quick');
-    await x('mousemove', '640', '400'); // without a window manager the keys go where the pointer is
-    const t0 = await input.key('Alt_L', 'space');
-    const t1 = await nextMark('quick', n);
-    await app.invoke('quick', 'quick_hide');
+    await focusOther();
     await shownState(win.quick, false);
-    return t1 - t0;
+    const { ms, t0 } = await measure(quickArea, () => input.key('Alt_L', 'space'));
+    await app.in('quick');
+    const focusedAt = await app.session.execute('return window.__focusedAt');
+    if (focusedAt < t0) throw new Error('the text area never took the focus');
+    return Math.max(ms, focusedAt - t0);
   }
-  let toasts = 0;
   async function toastOnce() {
-    const n = await marksOf('toast');
     await app.in('main');
-    toasts += 1;
-    const t0 = await app.session.execute(
-      `const t0 = performance.timeOrigin + performance.now();
-       window.__KALVO__.invoke('notify', { title: 'Aviso ' + arguments[0], body: 'Medição.', botId: 'b_rita', meta: { kind: 'message' } });
-       return t0;`,
-      [toasts],
+    const { ms } = await measure(toastArea, () =>
+      app.session.execute(
+        `const t0 = performance.timeOrigin + performance.now();
+         window.__KALVO__.invoke('notify', { title: 'A Rita respondeu', body: 'Terminei a comparação dos fornecedores.', botId: 'b_rita', meta: { kind: 'message' } });
+         return t0;`,
+      ),
     );
-    const t1 = await nextMark('toast', n);
+    await app.in('toast');
     await app.session.execute('document.querySelector("button[aria-label=Fechar]").click()');
     await shownState(win.toast, false);
-    return t1 - t0;
-  }
-  async function mainOnce() {
-    const n = await marksOf('main');
-    await app.in('quick');
-    const t0 = await app.session.execute(`const t0 = performance.timeOrigin + performance.now(); window.__KALVO__.invoke('open_main', { botId: null }); return t0;`);
-    const t1 = await nextMark('main', n);
-    // A close request on the main window with a tray icon only hides it.
-    await requestClose(desktop, win.main);
-    await shownState(win.main, false);
-    return t1 - t0;
+    return ms;
   }
 
   const surfaces = [
-    ['tray icon click → panel with the team', trayOnce, 150],
-    ['Alt+Space → quick window with the caret', quickOnce, 100],
-    ['notify → toast card painted', toastOnce, 100],
-    ['open_main → main page agent list', mainOnce, null],
+    ['tray icon click → panel painted', trayOnce, 'goal < 150 ms median'],
+    ['Alt+Space → quick window painted, caret in its text area', quickOnce, 'goals < 100 ms median, < 200 ms slowest, first < 400 ms'],
+    ['notify → new toast painted in full', toastOnce, 'goals < 100 ms median, < 200 ms slowest'],
   ];
-  for (const [name, once, goal] of surfaces) {
+  for (const [name, once, goals] of surfaces) {
     const first = await once();
+    await once(); // warm-up
     const later = [];
     for (let i = 0; i < rounds; i += 1) later.push(await once());
-    const goalText = goal ? ` (goal < ${goal} ms)` : '';
-    console.log(`${name}: first show ${first.toFixed(1)} ms, later shows median ${median(later).toFixed(1)} ms of ${rounds} [${later.map((v) => v.toFixed(0)).join(' ')}]${goalText}`);
+    console.log(
+      `${name}: first show ${first.toFixed(0)} ms; ${rounds} later shows median ${median(later).toFixed(0)} ms, slowest ${Math.max(...later).toFixed(0)} ms [${later.map((v) => v.toFixed(0)).join(' ')}] (${goals})`,
+    );
   }
 } finally {
   input.stop();
+  screen.stop();
+  other?.kill();
   await app?.stop();
   await desktop.stop();
   await service?.close();

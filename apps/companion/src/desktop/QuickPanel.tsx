@@ -1,5 +1,6 @@
-import { useEffect, useEffectEvent, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useEffectEvent, useRef, useState, type KeyboardEvent } from "react";
 import { BotAvatar } from "../identity/BotAvatar";
+import { afterPaint } from "../lib/frame";
 import { getToken } from "../lib/token";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
@@ -38,17 +39,19 @@ function runCommand(command: QuickCommand): void {
 }
 
 const card = "quick-card w-full overflow-hidden rounded-[24px] border border-line-strong";
-const cardStyle = { background: "rgb(15 16 21 / 0.97)", boxShadow: "var(--shadow-float)" };
+// Opaque: the view paints each change over the last frame, and any see-through would keep it.
+const cardStyle = { background: "rgb(15 16 21)", boxShadow: "var(--shadow-float)" };
 
 // The quick window's page: say something to the chief or any agent from anywhere.
 export function QuickPanel() {
   const { agents, approvals, models, prefs, load, decide, choose } = useQuickData();
-  const { phase, replying, send, abort, reset: resetSend } = useQuickSend();
+  const { phase, replying, send, reset: resetSend } = useQuickSend();
   const [input, setInput] = useState("");
   const [chosenId, setChosenId] = useState<string | null>(null);
   const [files, setFiles] = useState<File[]>([]);
   const [shortcut, setShortcut] = useState("");
   const [resets, setResets] = useState(0);
+  const [shows, setShows] = useState(0);
   const [pendingSay, setPendingSay] = useState(false);
   const text = useRef<HTMLTextAreaElement>(null);
   const root = useRef<HTMLDivElement>(null);
@@ -68,6 +71,16 @@ export function QuickPanel() {
   const empty = phase.kind === "idle" && input === "";
 
   const focusText = () => text.current?.focus();
+  // Set when the page emptied itself and drew that before its own hide: the next show then
+  // maps a window that already shows the empty page, and nothing of the last one.
+  const drawnEmpty = useRef(false);
+  const clearPage = useCallback(() => {
+    resetSend();
+    setInput("");
+    setFiles([]);
+    setChosenId(null);
+    setPendingSay(false);
+  }, [resetSend]);
 
   useEffect(() => {
     void getDesktopInfo().then((info) => info?.shortcut && setShortcut(info.shortcut));
@@ -77,12 +90,12 @@ export function QuickPanel() {
   useEffect(() => {
     let focusTimer: ReturnType<typeof setTimeout> | undefined;
     const stopShow = onQuickShow(() => {
-      resetSend();
-      setInput("");
-      setFiles([]);
-      setChosenId(null);
-      setPendingSay(false);
-      setResets((n) => n + 1);
+      if (!drawnEmpty.current) {
+        clearPage();
+        setResets((n) => n + 1);
+      }
+      drawnEmpty.current = false;
+      setShows((n) => n + 1);
       load();
       clearTimeout(focusTimer);
       focusTimer = setTimeout(() => text.current?.focus(), FOCUS_AFTER_SHOW_MS);
@@ -96,20 +109,30 @@ export function QuickPanel() {
       stopSay();
       clearTimeout(focusTimer);
     };
-  }, [load, resetSend]);
+  }, [load, clearPage]);
 
+  // A cancelled file dialog gives the focus back to the text area too.
+  useEffect(() => {
+    const input = picker.current;
+    input?.addEventListener("cancel", focusText);
+    return () => input?.removeEventListener("cancel", focusText);
+  });
+
+  // On the key's release: a window hidden while the key is down never sees it come up, and its
+  // view then drops the next Escape after a show.
   useEffect(() => {
     const onKey = (e: globalThis.KeyboardEvent) => {
       if (e.key !== "Escape") return;
-      abort();
-      quickHide();
+      clearPage();
+      drawnEmpty.current = true;
+      afterPaint(quickHide);
     };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [abort]);
+    window.addEventListener("keyup", onKey);
+    return () => window.removeEventListener("keyup", onKey);
+  }, [clearPage]);
 
-  // The window follows the card; the card is re-created on each show.
-  useReportedHeight(root, quickResize, { key: `${resets}:${signedIn}` });
+  // The window follows the card, told again on each show (the shell shows it at its small size).
+  useReportedHeight(root, quickResize, { key: `${resets}:${shows}:${signedIn}` });
 
   // One row high, growing with its text up to a limit, then scrolling.
   useEffect(() => {

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import { afterPaint } from "../lib/frame";
 import type { Notice } from "../lib/notices";
 import { onTokenDropped } from "../lib/token";
 import { ToastCard } from "../ui/ToastCard";
@@ -16,6 +17,9 @@ export function ToastPanel() {
   useEffect(() => {
     const s = createToastStack<Notice>(setToasts);
     stack.current = s;
+    // The start-up hide goes before the listener: the shell shows the window for a toast it
+    // held only after the listener, so a late hide can never leave that toast unseen.
+    toastHide();
     const stop = onToast((payload) => s.push(toNotice(payload)));
     // the account that signed out takes its toasts with it
     const stopSignOut = onTokenDropped(() => s.items().forEach((t) => s.remove(t.id)));
@@ -27,11 +31,17 @@ export function ToastPanel() {
     };
   }, []);
 
-  // An empty stack hides the window (also once at start); any other count
-  // sizes the window to the stack.
+  // The last removal hides the window; any other count sizes the window to the stack.
   const count = toasts.length;
+  const hadToasts = useRef(false);
   useEffect(() => {
-    if (count === 0) toastHide();
+    // Once the empty page is drawn: a window hidden before holds the last card, and the next
+    // toast would show it for a moment.
+    if (count === 0 && hadToasts.current)
+      afterPaint(() => {
+        if (stack.current?.items().length === 0) toastHide();
+      });
+    hadToasts.current = count > 0;
   }, [count]);
   useReportedHeight(root, toastResize, { active: count > 0, key: count });
 
@@ -39,8 +49,9 @@ export function ToastPanel() {
   return (
     <div ref={root} className="flex flex-col gap-2 p-2.5">
       {toasts.map((t) => (
-        <div key={t.id} className="toast-in">
+        <div key={t.id}>
           <ToastCard
+            framed
             toast={t}
             onAction={(action) => {
               const id = toastTrayAction(t, action);

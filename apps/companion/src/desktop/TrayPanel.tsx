@@ -42,6 +42,7 @@ export function TrayPanel() {
   const [active, setActive] = useState(pageVisible);
   const [, setTick] = useState(0);
   const root = useRef<HTMLDivElement>(null);
+  const sections = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
@@ -70,7 +71,11 @@ export function TrayPanel() {
   // Active follows the window: the shell hides the panel when it loses the focus.
   useEffect(() => {
     const blur = () => setActive(false);
-    const visible = () => setActive(pageVisible());
+    const visible = () => {
+      setActive(pageVisible());
+      // Scrolled back while hidden, so that the next show starts at the top.
+      if (!pageVisible()) sections.current?.scrollTo({ top: 0 });
+    };
     window.addEventListener("blur", blur);
     window.addEventListener("focus", visible);
     document.addEventListener("visibilitychange", visible);
@@ -95,14 +100,16 @@ export function TrayPanel() {
     return () => clearInterval(timer);
   }, [active, busy, load]);
 
+  // On the key's release: a window hidden while the key is down never sees it come up, and its
+  // view then drops the next Escape after a show.
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== "Escape") return;
       if (menuOpen) setMenuOpen(false);
       else panelHide();
     };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
+    window.addEventListener("keyup", onKey);
+    return () => window.removeEventListener("keyup", onKey);
   }, [menuOpen]);
 
   useReportedHeight(root, panelResize);
@@ -124,11 +131,12 @@ export function TrayPanel() {
     quickSay(said);
   };
 
+  // Opaque: the view paints each change over the last frame, and any see-through would keep it.
   return (
     <div
       ref={root}
       className="flex max-h-[680px] w-full flex-col overflow-hidden rounded-[22px] border border-line-strong"
-      style={{ background: "rgb(15 16 21 / 0.97)", boxShadow: "var(--shadow-float)" }}
+      style={{ background: "rgb(15 16 21)", boxShadow: "var(--shadow-float)" }}
     >
       <TrayHeader
         dot={statusDot(pending.length, counts.blocked, calm)}
@@ -137,7 +145,7 @@ export function TrayPanel() {
         menuOpen={menuOpen}
         setMenuOpen={setMenuOpen}
       />
-      <div className="min-h-0 flex-[0_1_auto] overflow-y-auto">
+      <div ref={sections} className="min-h-0 flex-[0_1_auto] overflow-y-auto">
         {failed && !overview && (
           <p role="alert" className="zel-note-error mx-4 mt-3">
             Não foi possível ler o estado da equipa. Abre a app e inicia sessão.

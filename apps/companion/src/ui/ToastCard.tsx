@@ -8,6 +8,9 @@ interface Props {
   onAction: (action: ToastAction) => void;
   onDismiss: () => void;
   onHold?: (held: boolean) => void;
+  // The toast window draws the card with a shadow that fits in its margin, and opaque: its
+  // view paints each change over the last frame.
+  framed?: boolean;
 }
 
 export function toastButtons(toast: Notice): { action: ToastAction; label: string; primary?: boolean; danger?: boolean }[] {
@@ -21,12 +24,15 @@ export function toastButtons(toast: Notice): { action: ToastAction; label: strin
   return toast.botId ? [{ action: "open", label: "Abrir" }] : [];
 }
 
-export function ToastCard({ toast, onAction, onDismiss, onHold }: Props) {
+const PAGE_LOOK = { boxShadow: "var(--shadow-float)", background: "rgb(17 18 24 / 0.96)" };
+const WINDOW_LOOK = { boxShadow: "0 2px 6px -2px rgb(0 0 0 / 0.6)", background: "rgb(17 18 24)" };
+
+export function ToastCard({ toast, onAction, onDismiss, onHold, framed = false }: Props) {
   const buttons = toastButtons(toast);
   return (
     <div
       className="zel-card flex w-full gap-3 p-3.5 pr-3"
-      style={{ boxShadow: "var(--shadow-float)", background: "rgb(17 18 24 / 0.96)" }}
+      style={framed ? WINDOW_LOOK : PAGE_LOOK}
       onPointerEnter={() => onHold?.(true)}
       onPointerLeave={() => onHold?.(false)}
     >

@@ -31,6 +31,8 @@ struct WindowDef {
   Material material = Material::None;
   double corner_radius = 0;
   bool accept_first_mouse = false;
+  // A click anywhere outside the app's windows counts as the window losing the focus.
+  bool click_outside_blurs = false;
   bool skip_taskbar = false;
   // Main window: the page fills the title-bar strip and the window buttons are drawn over it.
   bool overlay_title_bar = false;

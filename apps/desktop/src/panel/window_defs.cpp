@@ -28,6 +28,7 @@ fw::WindowDef tray_panel_window() {
   w.material = fw::Material::Popover;
   w.corner_radius = 22;
   w.accept_first_mouse = true;
+  w.click_outside_blurs = true;  // also on the desktop, where a click moves no focus
   return w;
 }
 

@@ -2,6 +2,8 @@
 // openbox with trayer as the tray: real keys and clicks through xdotool, X geometry from
 // xwininfo, page state through WebDriver and the service's record of what the pages asked.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -53,6 +55,20 @@ describe('the small pages in the shell', () => {
   const xkeys = (...keys) => desktop.x('xdotool', ['key', '--clearmodifiers', ...keys]);
   const xtype = (text) => desktop.x('xdotool', ['type', '--delay', '40', text]);
 
+  // The screen's pixels in a rectangle, as RGB rows.
+  const pixels = async ({ x, y, width, height }) => {
+    const file = path.join(desktop.base, 'crop.rgb');
+    await desktop.x('import', ['-window', 'root', '-crop', `${width}x${height}+${x}+${y}`, '-depth', '8', `rgb:${file}`]);
+    return fs.readFileSync(file);
+  };
+  // The share of the channels of two same-sized captures that differ by more than a shade.
+  const differing = (a, b) => {
+    let n = 0;
+    for (let i = 0; i < a.length; i += 1) if (Math.abs(a[i] - b[i]) > 2) n += 1;
+    return n / a.length;
+  };
+  const scroller = 'document.querySelector("#root > div > div.overflow-y-auto")';
+
   // The focused X window, as the window manager set it.
   const focused = async () => Number((await desktop.x('xdotool', ['getwindowfocus'])).stdout.trim());
 
@@ -86,6 +102,57 @@ describe('the small pages in the shell', () => {
     assert.deepEqual(names, ['Chefe', 'Rita', 'Tomás', 'Inês']);
     await followsPage('tray', win.tray);
     assert.equal(await focused(), Number(win.tray), 'the panel has the focus');
+    await xkeys('Escape');
+    await unmapped(desktop, win.tray);
+  });
+
+  test('a click on the empty desktop hides the panel, which shows again at the top; typing in it works', async () => {
+    await clickTrayIcon();
+    await mapped(desktop, win.tray);
+    await inPage('tray', 'the focus in the input', 'return document.hasFocus() && document.activeElement?.getAttribute("aria-label") === "Mensagem para o Chefe"');
+    await xtype('ola');
+    await inPage('tray', 'the typed text', 'return document.activeElement?.value === "ola"');
+    await inPage('tray', 'the team', 'return document.querySelectorAll("section[aria-label=\'A trabalhar agora\'] button").length > 0');
+    const panel = await followsPage('tray', win.tray);
+    await desktop.x('xdotool', ['mousemove', String(panel.x + 186), String(panel.y + Math.round(panel.height / 2)), 'click', '--repeat', '8', '--delay', '30', '5']);
+    await inPage('tray', 'the sections scrolled', `return ${scroller}.scrollTop > 0`);
+    await desktop.x('xdotool', ['mousemove', '100', '700', 'click', '1']);
+    await unmapped(desktop, win.tray);
+
+    await clickTrayIcon();
+    await mapped(desktop, win.tray);
+    await inPage('tray', 'the focus in the input', 'return document.hasFocus()');
+    assert.equal(await app.session.execute(`return ${scroller}.scrollTop`), 0);
+    const waiting = await app.session.execute(`const s = ${scroller}.getBoundingClientRect(); const t = [...document.querySelectorAll('h3, h2, p, span')].find((e) => e.textContent === 'À tua espera')?.getBoundingClientRect();
+      return t ? t.top >= s.top && t.bottom <= s.bottom : null`);
+    assert.equal(waiting, true, '"À tua espera" is in view');
+    await xkeys('Escape');
+    await unmapped(desktop, win.tray);
+  });
+
+  test('scrolled down and back, the panel shows exactly what it showed before: no trace of other rows', async () => {
+    await clickTrayIcon();
+    await mapped(desktop, win.tray);
+    const panel = await followsPage('tray', win.tray);
+    await sleep(800);
+    // The task and signal sections: no moving avatar or status ring there.
+    // The text of the lower half, right of the avatars and their moving rings, with the pointer away.
+    const area = { x: panel.x + 60, y: panel.y + Math.round(panel.height / 2), width: 300, height: Math.round(panel.height / 2) - 80 };
+    const away = () => desktop.x('xdotool', ['mousemove', String(panel.x - 40), String(area.y)]);
+    await away();
+    await sleep(300);
+    const first = await pixels(area);
+    const wheel = (button) => desktop.x('xdotool', ['mousemove', String(panel.x + 186), String(area.y + 40), 'click', '--repeat', '6', '--delay', '40', button]);
+    for (let i = 0; i < 3; i += 1) {
+      await wheel('5');
+      await wheel('4');
+    }
+    await inPage('tray', 'back at the top', `return ${scroller}.scrollTop === 0`);
+    await away();
+    await sleep(500);
+    const second = await pixels(area);
+    const share = differing(first, second);
+    assert.ok(share < 0.002, `${(share * 100).toFixed(2)} % of the area changed`);
     await xkeys('Escape');
     await unmapped(desktop, win.tray);
   });
@@ -154,6 +221,21 @@ describe('the small pages in the shell', () => {
     await unmapped(desktop, win.toast);
     await waitFor('the decision at the service', async () => (await pending()) === 'approved');
     assert.equal((await geometry(desktop, win.main)).mapped, false, 'the main window stays hidden');
+  });
+
+  test("a toast's shadow fades out inside its window", async () => {
+    await app.invoke('main', 'notify', { title: 'A Rita respondeu', body: 'Terminei a comparação.', botId: 'b_rita', meta: { kind: 'message' } });
+    await mapped(desktop, win.toast);
+    await inPage('toast', 'the card', 'return document.querySelector("button[aria-label=Fechar]")');
+    const toast = await followsPage('toast', win.toast);
+    await sleep(500);
+    // The window's last row and column against the screen just beyond them.
+    const edge = async (inside, outside) => differing(await pixels(inside), await pixels(outside));
+    const bottom = await edge({ x: toast.x + 20, y: toast.y + toast.height - 1, width: toast.width - 40, height: 1 }, { x: toast.x + 20, y: toast.y + toast.height, width: toast.width - 40, height: 1 });
+    const right = await edge({ x: toast.x + toast.width - 1, y: toast.y + 20, width: 1, height: toast.height - 40 }, { x: toast.x + toast.width, y: toast.y + 20, width: 1, height: toast.height - 40 });
+    assert.deepEqual([bottom, right], [0, 0]);
+    await app.session.execute('document.querySelector("button[aria-label=Fechar]").click()');
+    await unmapped(desktop, win.toast);
   });
 
   test('closing the only toast hides the window', async () => {

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "backdrop.hpp"
+#include "file_chooser.hpp"
 #include "navigation_policy.hpp"
+#include "outside_click.hpp"
 #include "page_rules.hpp"
 #include "x11_hints.hpp"
 
@@ -16,7 +18,8 @@ struct Wiring {
   WebKitUserContentManager* manager;
   std::shared_ptr<const WindowHooks> hooks;
   std::weak_ptr<GtkWebWindow> window;
-  mutable bool focused = false;  // what the hooks were last told
+  mutable bool focused = false;      // what the hooks were last told
+  mutable bool dialog_open = false;  // the page's file dialog has the focus
 };
 
 int points(double value) { return static_cast<int>(std::lround(value)); }
@@ -131,7 +134,7 @@ void connect_signals(GtkWidget* window, WebKitWebView* view, WebKitUserContentMa
                    wire);
   g_signal_connect(window, "focus-out-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer data) -> gboolean {
                      const auto& w = wiring(data);
-                     if (w.focused && !holds_input_focus(widget)) {
+                     if (w.focused && !w.dialog_open && !holds_input_focus(widget)) {
                        w.focused = false;
                        w.hooks->focus(w.label, false);
                      }
@@ -185,6 +188,17 @@ Result<std::shared_ptr<GtkWebWindow>> build_window(const WindowDef& def, const W
   g_object_set_data_full(G_OBJECT(view), "kalvo-content-manager", manager, g_object_unref);
   connect_signals(window, view, manager, wire);
   install_navigation_policy(view, env.hooks->open_external);
+  const auto left = [wire] {
+    if (!wire->focused) return;
+    wire->focused = false;
+    wire->hooks->focus(wire->label, false);
+  };
+  install_file_chooser(window, view, {[wire](bool open) { wire->dialog_open = open; }, left});
+  if (def.click_outside_blurs)
+    install_outside_click(window, [wire] {  // also when the window manager never gave it the focus
+      wire->focused = false;
+      wire->hooks->focus(wire->label, false);
+    });
 
   gtk_widget_show(GTK_WIDGET(view));
   gtk_widget_realize(window);

@@ -1,0 +1,92 @@
+// What the user sees: one long-lived client that reads an area of the X screen (the root
+// window, which the compositor paints) over and over, and reports when the area first showed
+// the state it settled in.
+import { spawn } from 'node:child_process';
+import readline from 'node:readline';
+
+// "watch <x> <y> <w> <h> <ms>": grabs the area for <ms> milliseconds, keeping each frame that
+// differs from the one before. The frames of the last SETTLE ms are the settled state; tiles
+// that still change there (a caret, a pulsing mark) are ignored. Answers, as JSON, the
+// wall-clock time (ms) of the first grab from which every frame matches the last one outside
+// those tiles, the number of distinct frames, and whether it settled at all.
+const CLIENT = `
+import ctypes, json, sys, time
+SETTLE = 2500
+TILE = 16
+x = ctypes.CDLL('libX11.so.6')
+class XImage(ctypes.Structure):
+    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int), ('format', ctypes.c_int),
+                ('data', ctypes.c_void_p), ('byte_order', ctypes.c_int), ('bitmap_unit', ctypes.c_int),
+                ('bitmap_bit_order', ctypes.c_int), ('bitmap_pad', ctypes.c_int), ('depth', ctypes.c_int),
+                ('bytes_per_line', ctypes.c_int)]
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XGetImage.restype = ctypes.POINTER(XImage)
+x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+d = ctypes.c_void_p(x.XOpenDisplay(None))
+root = x.XDefaultRootWindow(d)
+
+def grab(ax, ay, w, h):
+    img = x.XGetImage(d, root, ax, ay, w, h, 0xffffffff, 2)
+    data = ctypes.string_at(img.contents.data, img.contents.bytes_per_line * h)
+    bpl = img.contents.bytes_per_line
+    x.XDestroyImage(img)
+    return data, bpl
+
+def tiles(frame, bpl, w, h):
+    out = []
+    for ty in range(0, h, TILE):
+        rows = [frame[r * bpl:(r + 1) * bpl] for r in range(ty, min(h, ty + TILE))]
+        for tx in range(0, w * 4, TILE * 4):
+            out.append(hash(b''.join(row[tx:tx + TILE * 4] for row in rows)))
+    return out
+
+for line in sys.stdin:
+    _, ax, ay, w, h, ms = line.split()
+    ax, ay, w, h, ms = int(ax), int(ay), int(w), int(h), float(ms)
+    start = time.time() * 1000
+    frames = []
+    print('ready', flush=True)
+    last = None
+    while time.time() * 1000 - start < ms:
+        data, bpl = grab(ax, ay, w, h)
+        at = time.time() * 1000
+        if data != last:
+            frames.append((at, data))
+            last = data
+        time.sleep(0.001)
+    end = time.time() * 1000
+    marks = [(t, tiles(f, bpl, w, h)) for t, f in frames]
+    final = marks[-1][1]
+    settled = [m for t, m in marks if t >= end - SETTLE]
+    volatile = {i for m in settled for i, v in enumerate(m) if v != final[i]}
+    same = lambda m: all(v == final[i] for i, v in enumerate(m) if i not in volatile)
+    shown = marks[-1][0]
+    for t, m in reversed(marks):
+        if not same(m):
+            break
+        shown = t
+    # Settled: the last frame stayed a while, or the frames still coming change only moving tiles.
+    print(json.dumps({'shown': shown, 'frames': len(frames), 'settled': marks[-1][0] < end - 300 or len(settled) > 2}), flush=True)
+`;
+
+export function startScreen(env) {
+  const child = spawn('python3', ['-c', CLIENT], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  const answers = readline.createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+  const next = async () => {
+    const { value, done } = await answers.next();
+    if (done) throw new Error('the screen client ended');
+    return value;
+  };
+  return {
+    // Resolves once the watch has begun, with the promise of its answer after `ms`.
+    watch: async ({ x, y, width, height }, ms) => {
+      child.stdin.write(`watch ${x} ${y} ${width} ${height} ${ms}\n`);
+      await next();
+      return { result: next().then(JSON.parse) };
+    },
+    stop: () => child.kill(),
+  };
+}
