@@ -150,6 +150,18 @@ describe("session list answers", () => {
     manager.dispose();
   });
 
+  it("a session opened while the vendor's list is still awaited is loaded once", async () => {
+    const { manager, channel } = await managerWith(
+      listing({ "session/list": () => ({ sessions: [{ sessionId: "a" }] }), "_kalvo/sessions/list": "silent" }),
+    );
+    await manager.openSession("a");
+    const vendor = channel.messages().find((m) => m.method === "_kalvo/sessions/list")!;
+    channel.receive({ jsonrpc: "2.0", id: vendor.id, result: { result: { sessions: [] } } });
+    await vi.advanceTimersByTimeAsync(20);
+    expect(methods(channel).filter((m) => m === "session/load")).toHaveLength(1);
+    manager.dispose();
+  });
+
   it("listed sessions show as soon as the list answers; the vendor's activities follow when they come", async () => {
     let vendorAnswer: (() => void) | null = null;
     const { manager, channel } = await managerWith(

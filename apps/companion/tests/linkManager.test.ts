@@ -101,9 +101,10 @@ describe.skipIf(!engineBuilt())("LinkSessionManager with the stand-in agent", { 
     const cache = first.cache;
     cache.delay = 0;
     const second = make({ cache, env: { KALVO_ENGINE_HOME: `${first.transport.home}/.kalvo/standin-sessions` } });
-    const listed = await ready(second.manager);
+    await ready(second.manager);
+    // the vendor's activities follow the list
+    const listed = await until(second.manager, "the vendor's activity", (s) => s.sessions[0]?.activity === "idle");
     expect(listed.sessions.map((s) => s.id)).toContain(id);
-    expect(listed.sessions[0]!.activity).toBe("idle");
     second.transport.hold();
     void second.manager.openSession(id);
     const cached = await until(second.manager, "the cached transcript", (s) => s.fromCache);

@@ -1,4 +1,4 @@
-import { Suspense, useEffect } from "react";
+import { Suspense, useEffect, useRef } from "react";
 import { useAuth } from "../auth/useAuth";
 import { LoginScreen } from "../auth/LoginScreen";
 import { clearDesktop } from "../desktop/DesktopSync";
@@ -11,12 +11,16 @@ import { routeFor } from "./routes";
 export function AppRouter() {
   const { ready, user } = useAuth();
   const { pathname, search } = useLocation();
-  // a sign-out, or a stored sign-in the service refused; a reload that keeps
-  // the sign-in leaves the tray as it was
-  const signedOut = ready && user === null;
+  // A sign-out; a reload that keeps the sign-in, or a start without one,
+  // leaves the tray as it is.
+  const signedIn = useRef(false);
   useEffect(() => {
-    if (signedOut) clearDesktop();
-  }, [signedOut]);
+    if (user) signedIn.current = true;
+    else if (signedIn.current) {
+      signedIn.current = false;
+      clearDesktop();
+    }
+  }, [user]);
   if (!ready) return <PaneLoading />;
   const route = routeFor(pathname, search, user !== null);
   switch (route.kind) {

@@ -236,6 +236,9 @@ export class LinkSessionManager {
   // ---- initialisation and the session list
 
   private async initialise(): Promise<void> {
+    // the session open when the agent became reachable, reloaded unless another opens meanwhile
+    const reopen = this.current.active?.id ?? null;
+    const opened = this.loadSeq;
     try {
       const answer = await this.conn.request("initialize", {
         protocolVersion: 1,
@@ -249,11 +252,10 @@ export class LinkSessionManager {
       return;
     }
     await this.refreshSessions();
-    const open = this.current.active;
-    if (!open) return;
+    if (reopen === null || this.loadSeq !== opened || this.current.active?.id !== reopen) return;
     // what the agent did while the connection was down cannot be asked again
     if (!this.abilities.load) this.set({ notReplayed: true });
-    else await this.openSession(open.id);
+    else await this.openSession(reopen);
   }
 
   // The listed sessions are shown as soon as the agent lists them; what the
@@ -276,10 +278,11 @@ export class LinkSessionManager {
       } else if (!isLocalFailure(error)) this.set({ error: LIST_FAILED + errorText(error), sessionsLoaded: true });
       return;
     }
-    const activities = vendorActivities(await vendor);
-    if (seq !== this.listSeq) return;
-    const sessions = this.current.sessions.map((s) => ({ ...s, activity: activities.get(s.id) ?? null }));
-    this.set({ sessions });
+    void vendor.then((answer) => {
+      if (seq !== this.listSeq) return;
+      const activities = vendorActivities(answer);
+      this.set({ sessions: this.current.sessions.map((s) => ({ ...s, activity: activities.get(s.id) ?? null })) });
+    });
   }
 
   private upsertSession(id: string, fields: Partial<Omit<LinkSessionSummary, "id">>): void {
