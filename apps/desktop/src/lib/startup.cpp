@@ -99,7 +99,7 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args,
   auto started =
       fw::SingleInstance::start(fw::single_instance_path(identifier), fw::single_instance_lock_path(identifier),
                                 fw::handoff_message(working_directory(), args));
-  for (const auto& problem : started.problems) write_error_line("instância única: " + problem);
+  for (const auto& problem : started.problems) fw::write_error_line("instância única: " + problem);
   if (started.outcome == fw::SingleInstance::Outcome::HandedOff) return 0;
   instance = std::move(started.listener);
 
