@@ -152,7 +152,8 @@ describe('the small pages in the shell', () => {
     await sleep(500);
     const second = await pixels(area);
     const share = differing(first, second);
-    assert.ok(share < 0.002, `${(share * 100).toFixed(2)} % of the area changed`);
+    // Ghosts of the other rows changed about half of it; a reload may redraw a time or two.
+    assert.ok(share < 0.05, `${(share * 100).toFixed(2)} % of the area changed`);
     await xkeys('Escape');
     await unmapped(desktop, win.tray);
   });
