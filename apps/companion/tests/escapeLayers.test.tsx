@@ -2,7 +2,7 @@ import { fireEvent, render, screen } from "@testing-library/react";
 import { useRef, useState } from "react";
 import { describe, expect, it, vi } from "vitest";
 import { DropdownSelect } from "../src/ui/DropdownSelect";
-import { useEscapeLayer } from "../src/ui/escapeLayers";
+import { escapeReleaseTaken, useEscapeLayer } from "../src/ui/escapeLayers";
 
 function Dialog({ name, onClose, children }: { name: string; onClose: () => void; children?: React.ReactNode }) {
   const root = useRef<HTMLDivElement>(null);
@@ -63,5 +63,19 @@ describe("Escape closes the top-most layer only", () => {
     expect([listOpen(), close.mock.calls.length]).toEqual([true, 1]);
     expect(windowKey).not.toHaveBeenCalled();
     window.removeEventListener("keydown", windowKey);
+  });
+
+  it("the release of a press that closed a layer is the layer's, once; a focus loss forgets it", () => {
+    render(<Picker />);
+    const trigger = screen.getByRole("combobox", { name: "Modelo" });
+    fireEvent.click(trigger);
+    escape(trigger);
+    expect([escapeReleaseTaken(), escapeReleaseTaken()]).toEqual([true, false]);
+    escape(trigger);
+    expect(escapeReleaseTaken()).toBe(false);
+    fireEvent.click(trigger);
+    escape(trigger);
+    fireEvent.blur(window);
+    expect(escapeReleaseTaken()).toBe(false);
   });
 });

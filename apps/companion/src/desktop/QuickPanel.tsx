@@ -4,6 +4,7 @@ import { afterPaint } from "../lib/frame";
 import { getToken } from "../lib/token";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
+import { escapeReleaseTaken } from "../ui/escapeLayers";
 import { getDesktopInfo, onQuickSay, onQuickShow, openMain, quickHide, quickResize, trayAction } from "./desktopBridge";
 import { isActive, pickTarget } from "./quick/pickTarget";
 import { QuickAnswer } from "./quick/QuickAnswer";
@@ -122,7 +123,7 @@ export function QuickPanel() {
   // view then drops the next Escape after a show.
   useEffect(() => {
     const onKey = (e: globalThis.KeyboardEvent) => {
-      if (e.key !== "Escape") return;
+      if (e.key !== "Escape" || escapeReleaseTaken()) return;
       clearPage();
       drawnEmpty.current = true;
       afterPaint(quickHide);

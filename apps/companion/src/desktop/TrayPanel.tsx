@@ -25,6 +25,7 @@ import { TraySignals } from "./tray/TraySignals";
 import { TrayTaskRow } from "./tray/TrayTaskRow";
 import { useReportedHeight } from "./useReportedHeight";
 import { useTrayData } from "./tray/useTrayData";
+import { escapeReleaseTaken } from "../ui/escapeLayers";
 
 const FOCUS_AFTER_SHOW_MS = 40;
 const APPROVALS_SHOWN = 3;
@@ -104,7 +105,7 @@ export function TrayPanel() {
   // view then drops the next Escape after a show.
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape") return;
+      if (e.key !== "Escape" || escapeReleaseTaken()) return;
       if (menuOpen) setMenuOpen(false);
       else panelHide();
     };

@@ -10,6 +10,8 @@ interface Layer {
 }
 
 const layers = new Set<Layer>();
+// Whether the last Escape press was taken by a layer: its release belongs to that layer too.
+let pressTaken = false;
 
 function topmost(): Layer | null {
   let top: { layer: Layer; element: HTMLElement } | null = null;
@@ -24,12 +26,25 @@ function topmost(): Layer | null {
 // Taken here, so the window's own Escape handlers (stopping a turn, hiding
 // the quick window) do not act on the same press.
 function onKey(e: KeyboardEvent) {
-  if (e.key !== "Escape" || e.defaultPrevented) return;
+  if (e.key !== "Escape") return;
+  pressTaken = false;
+  if (e.defaultPrevented) return;
   const top = topmost();
   if (!top) return;
   e.preventDefault();
   e.stopPropagation();
+  pressTaken = true;
+  // A window that loses the focus before the release never sees it come up.
+  window.addEventListener("blur", () => (pressTaken = false), { once: true });
   top.close();
+}
+
+// For a window that acts on Escape's release (the small windows hide then): true once for the
+// release of a press that closed a layer.
+export function escapeReleaseTaken(): boolean {
+  const taken = pressTaken;
+  pressTaken = false;
+  return taken;
 }
 
 export function useEscapeLayer(element: RefObject<HTMLElement | null>, onEscape: () => void, open = true): void {
@@ -40,11 +55,11 @@ export function useEscapeLayer(element: RefObject<HTMLElement | null>, onEscape:
   useEffect(() => {
     if (!open) return;
     const layer = { element, close: () => close.current() };
-    if (layers.size === 0) document.addEventListener("keydown", onKey);
+    // Kept once added: every later press then says whether a layer took it.
+    document.addEventListener("keydown", onKey);
     layers.add(layer);
     return () => {
       layers.delete(layer);
-      if (layers.size === 0) document.removeEventListener("keydown", onKey);
     };
   }, [element, open]);
 }

@@ -143,7 +143,6 @@ class FakeApp : public App {
   void listen(const std::string& label, const std::set<std::string>& events);
   // Runs the runtime tasks spawned so far, and those they spawn; how many ran.
   size_t run_spawned();
-  void set_args(std::vector<std::string> launch_args) { args_ = std::move(launch_args); }
 
  private:
   std::shared_ptr<std::mutex> mutex_;
