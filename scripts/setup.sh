@@ -22,7 +22,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
 fi
 
-for dir in apps/companion dev/service dev/engine; do
+for dir in apps/companion apps/desktop dev/service dev/engine; do
   if [ -f "$dir/package-lock.json" ]; then
     # Reinstall only when the lock changed since the last install.
     stamp="$dir/node_modules/.kalvo-lock"

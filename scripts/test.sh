@@ -18,6 +18,7 @@ step() {
 
 step "C++ formatting" bash scripts/check_format.sh
 step "web client lint" bash -c "cd apps/companion && npm run lint"
+step "shell JavaScript lint" bash -c "cd apps/desktop && npm run lint"
 step "stand-in service lint" bash -c "cd dev/service && npm run lint"
 step "stand-in engine lint" bash -c "cd dev/engine && npm run lint"
 step "shell unit tests" ctest --test-dir build/desktop --output-on-failure -j "$(nproc)"
