@@ -214,11 +214,12 @@ async function startIn(base, env, dirs, children, { screen, openbox, tray, notif
     },
     async stop() {
       await stopAll(children);
-      // WebKit's helper processes end after the app and may still be writing its cache: a
-      // folder left in /var/tmp then is no failure of the test.
       try {
         fs.rmSync(base, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
-      } catch {}
+      } catch {
+        // WebKit's helper processes end after the app and may still be writing its cache: a
+        // folder left in /var/tmp then is no failure of the test.
+      }
     },
   };
   return desktop;

@@ -2,7 +2,7 @@
 // after the page's start-up hide; a toast that no page can take becomes a system notification.
 // (The hold's own rules, order and bounds are unit tests of the framework's held events.)
 import assert from 'node:assert/strict';
-import { after, afterEach, describe, test } from 'node:test';
+import { afterEach, describe, test } from 'node:test';
 
 import { labelOf, startApp } from './app.mjs';
 import { geometry, startDesktop, waitFor, windowOfWidth } from './desktop.mjs';
