@@ -53,7 +53,21 @@ describe('the small pages in the shell', () => {
       return paths.length >= count && paths;
     });
   const xkeys = (...keys) => desktop.x('xdotool', ['key', '--clearmodifiers', ...keys]);
-  const xtype = (text) => desktop.x('xdotool', ['type', '--delay', '40', text]);
+  // Types into the focused field of `label` with real keys until the field holds the text:
+  // xdotool types a letter the keyboard map lacks by remapping a spare key for a moment, which
+  // a loaded app can read after it was put back; the field is then emptied and typed again.
+  const typeIn = async (label, text) => {
+    const holds = `return document.activeElement?.value === ${JSON.stringify(text)}`;
+    for (let attempt = 1; ; attempt += 1) {
+      await desktop.x('xdotool', ['type', '--delay', '40', text]);
+      try {
+        return await inPage(label, `the typed "${text}"`, holds);
+      } catch (error) {
+        if (attempt === 3) throw error;
+        await xkeys('ctrl+a', 'BackSpace');
+      }
+    }
+  };
 
   // The screen's pixels in a rectangle, as RGB rows.
   const pixels = async ({ x, y, width, height }) => {
@@ -110,8 +124,7 @@ describe('the small pages in the shell', () => {
     await clickTrayIcon();
     await mapped(desktop, win.tray);
     await inPage('tray', 'the focus in the input', 'return document.hasFocus() && document.activeElement?.getAttribute("aria-label") === "Mensagem para o Chefe"');
-    await xtype('ola');
-    await inPage('tray', 'the typed text', 'return document.activeElement?.value === "ola"');
+    await typeIn('tray', 'ola');
     await inPage('tray', 'the team', 'return document.querySelectorAll("section[aria-label=\'A trabalhar agora\'] button").length > 0');
     const panel = await followsPage('tray', win.tray);
     await desktop.x('xdotool', ['mousemove', String(panel.x + 186), String(panel.y + Math.round(panel.height / 2)), 'click', '--repeat', '8', '--delay', '30', '5']);
@@ -164,8 +177,7 @@ describe('the small pages in the shell', () => {
     await inPage('quick', 'the caret in the text area', 'return document.hasFocus() && document.activeElement?.tagName === "TEXTAREA"');
     const idle = await followsPage('quick', win.quick);
     assert.ok(idle.height > 96, `the idle page (${idle.height}) is taller than the shown 96`);
-    await xtype('@Rita olá');
-    await inPage('quick', 'the typed text', 'return document.querySelector("textarea")?.value === "@Rita olá"');
+    await typeIn('quick', '@Rita olá');
     const typed = await followsPage('quick', win.quick);
     // A reply long enough to outgrow the idle page.
     await service.control('long-next-run', { deltas: 120 });
@@ -192,7 +204,7 @@ describe('the small pages in the shell', () => {
     await clickTrayIcon();
     await mapped(desktop, win.tray);
     await inPage('tray', 'the focus in the input', 'return document.hasFocus() && document.activeElement?.getAttribute("aria-label") === "Mensagem para o Chefe"');
-    await xtype('@Tomas como vai o checkout');
+    await typeIn('tray', '@Tomas como vai o checkout');
     await xkeys('Return');
     await unmapped(desktop, win.tray);
     await mapped(desktop, win.quick);
