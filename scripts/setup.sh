@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libbrotli-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libnotify-dev libdbusmenu-gtk3-dev libx11-dev
   nodejs
-  xvfb xauth openbox xcompmgr dbus dbus-x11 x11-utils xdotool webkit2gtk-driver
+  xvfb xauth openbox xcompmgr dbus dbus-x11 x11-utils x11-xserver-utils xdotool webkit2gtk-driver
   trayer xfce4-panel dunst chromium imagemagick procps util-linux iproute2
 )
 missing=()

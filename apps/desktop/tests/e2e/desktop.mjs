@@ -93,6 +93,27 @@ async function privateTmp(folder) {
   return holder;
 }
 
+// The accented letters the tests type, each given a key code of its own once. Without one,
+// `xdotool type` remaps a spare key code for every such letter and puts it back after the key
+// event: a loaded app that reads the map late then gets another letter, or none.
+const TYPED_LETTERS = ['aacute', 'agrave', 'acircumflex', 'atilde', 'ccedilla', 'eacute', 'ecircumflex', 'iacute', 'oacute', 'ocircumflex', 'otilde', 'uacute'];
+// Spare codes left for xdotool's own remapping of anything else.
+const SPARE_CODES = 3;
+
+async function mapTypedLetters(env) {
+  const keymap = async () => (await run('xmodmap', ['-pke'], { env })).stdout;
+  let map = await keymap();
+  const free = [...map.matchAll(/^keycode\s+(\d+) =\s*$/gm)].map((m) => m[1]);
+  for (const letter of TYPED_LETTERS) {
+    // A free code with no key behind it in the server's XKB map takes no symbols: the next one.
+    while (!map.includes(`= ${letter} `)) {
+      if (free.length <= SPARE_CODES) throw new Error(`no free key code for ${letter}`);
+      await run('xmodmap', ['-e', `keycode ${free.shift()} = ${letter} ${letter[0].toUpperCase()}${letter.slice(1)}`], { env });
+      map = await keymap();
+    }
+  }
+}
+
 const TRAYER_ARGS = ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '100', '--height', '28'];
 
 // `screen` is WIDTHxHEIGHT; `openbox` is 'bare' (no key bindings), 'stock' (its own Alt+Space
@@ -186,6 +207,8 @@ async function startIn(base, env, dirs, children, { screen, openbox, tray, notif
     children.push(startProcess('dunst', [], { env }));
     await waitFor('the notification daemon', () => hasBusName('org.freedesktop.Notifications'));
   }
+
+  await mapTypedLetters(env);
 
   const desktop = {
     base,

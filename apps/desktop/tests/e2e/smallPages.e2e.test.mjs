@@ -53,20 +53,10 @@ describe('the small pages in the shell', () => {
       return paths.length >= count && paths;
     });
   const xkeys = (...keys) => desktop.x('xdotool', ['key', '--clearmodifiers', ...keys]);
-  // Types into the focused field of `label` with real keys until the field holds the text:
-  // xdotool types a letter the keyboard map lacks by remapping a spare key for a moment, which
-  // a loaded app can read after it was put back; the field is then emptied and typed again.
+  // Types into the focused field of `label` with real keys, until the field holds the text.
   const typeIn = async (label, text) => {
-    const holds = `return document.activeElement?.value === ${JSON.stringify(text)}`;
-    for (let attempt = 1; ; attempt += 1) {
-      await desktop.x('xdotool', ['type', '--delay', '40', text]);
-      try {
-        return await inPage(label, `the typed "${text}"`, holds);
-      } catch (error) {
-        if (attempt === 3) throw error;
-        await xkeys('ctrl+a', 'BackSpace');
-      }
-    }
+    await desktop.x('xdotool', ['type', '--delay', '40', text]);
+    return inPage(label, `the typed "${text}"`, `return document.activeElement?.value === ${JSON.stringify(text)}`);
   };
 
   // The screen's pixels in a rectangle, as RGB rows.
