@@ -25,8 +25,6 @@ struct WindowDef {
   bool shadow = true;
   bool focusable = true;
   bool visible = true;
-  // Composited on the GPU; a small page that is shown and hidden often paints faster without.
-  bool accelerated = true;
   bool center = false;
   Material material = Material::None;
   double corner_radius = 0;

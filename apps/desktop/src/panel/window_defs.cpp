@@ -16,8 +16,6 @@ fw::WindowDef small_window(const char* label, const char* url, fw::LogicalSize s
   w.always_on_top = true;
   w.visible = false;
   w.skip_taskbar = true;
-  // Re-shown after a hide, a composited view waited up to seconds for its first frame.
-  w.accelerated = false;
   return w;
 }
 

@@ -60,6 +60,9 @@ bool autostart_enabled(const fw::AppHandle& app) {
 
 void handle_tray_action(const fw::AppHandle& app, const std::string& id) {
   const TrayActionPlan plan = plan_tray_action(id);
+  // A screen asked for by name wins over the last toast's agent, which the focus the main
+  // window then gains would open over it.
+  if (plan.show_main && plan.event) (void)take_last_toast(app->state<Flags>());
   if (plan.show_main) show_main_window(app);
   if (plan.event) (void)emit_tray_action(app, plan.event->action, plan.event->id);
   switch (plan.effect) {

@@ -65,6 +65,20 @@ TEST(TrayActions, ShowsTheMainWindowBeforeSendingTheAction) {
   EXPECT_EQ(app->events()[0].payload.dump(), R"({"action":"approve","id":"x:y"})");
 }
 
+TEST(TrayActions, AScreenAskedForByNameTakesTheLastToastsAgent) {
+  for (const auto& [id, kept] : {std::pair{"approval-open:ap1", false},
+                                 {"bot:a1", false},
+                                 {"team", false},
+                                 {"settings", false},
+                                 {"open", true},
+                                 {"approve:ap1", true}}) {
+    auto app = app_with_windows();
+    *app->state<Flags>().last_toast.lock() = LastToast{"b1", MonotonicClock::now()};
+    handle_tray_action(app, id);
+    EXPECT_EQ(app->state<Flags>().last_toast.lock()->has_value(), kept) << id;
+  }
+}
+
 TEST(TrayActions, InformationalItemsDoNothing) {
   auto app = app_with_windows();
   for (const char* id : {"title", "waiting", "no-team", "more-team", "more-approvals"}) on_tray_menu_event(app, id);

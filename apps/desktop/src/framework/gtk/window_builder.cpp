@@ -162,9 +162,9 @@ Result<std::shared_ptr<GtkWebWindow>> build_window(const WindowDef& def, const W
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   // Under the DMA-BUF renderer a hidden view gets no frame-done for the frame it drew while
-  // hidden, so a view shown again paints nothing until that wait runs out.
-  if (!def.accelerated)
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // hidden, so a view shown (again, or first after a hidden start) paints nothing until that
+  // wait runs out: every window's page, the main one too, paints without GPU compositing.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // A related view shares the first view's web process and its automation mark.
   GObject* object =
       env.related
