@@ -9,14 +9,14 @@
 // block or a card cut short keeps it running. The first show after start is reported apart.
 // Run: scripts/netns-run.sh node apps/desktop/bench/small_pages_latency.mjs [rounds]
 // (after scripts/build.sh)
-import { setTimeout as sleep } from 'node:timers/promises';
+import { setTimeout as sleep } from "node:timers/promises";
 
-import { startApp } from '../tests/e2e/app.mjs';
-import { geometry, startDesktop, waitFor, windowOfWidth } from '../tests/e2e/desktop.mjs';
-import { signInApp, startStandIn } from '../tests/e2e/service.mjs';
-import { embeddedIcon } from '../tests/e2e/tray.mjs';
-import { startInput } from './x_input.mjs';
-import { startScreen } from './x_screen.mjs';
+import { startApp } from "../tests/e2e/app.mjs";
+import { geometry, startDesktop, waitFor, windowOfWidth } from "../tests/e2e/desktop.mjs";
+import { signInApp, startStandIn } from "../tests/e2e/service.mjs";
+import { embeddedIcon } from "../tests/e2e/tray.mjs";
+import { startInput } from "./x_input.mjs";
+import { startScreen } from "./x_screen.mjs";
 
 const rounds = Math.max(10, Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 10));
 const WATCH_MS = 4000; // long enough to see the window settle, a caret blink and its marks moving included
@@ -27,7 +27,7 @@ const median = (list) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 
-const desktop = await startDesktop({ name: 'small-pages-bench', screen: `${W}x${H}`, openbox: 'bare', tray: 'trayer' });
+const desktop = await startDesktop({ name: "small-pages-bench", screen: `${W}x${H}`, openbox: "bare", tray: "trayer" });
 const input = startInput(desktop.env);
 const screen = startScreen(desktop.env);
 let app;
@@ -35,27 +35,45 @@ let service;
 let other;
 try {
   service = await startStandIn();
-  app = await startApp(desktop, { args: ['--hidden'] });
+  app = await startApp(desktop, { args: ["--hidden"] });
   await app.windows();
   await signInApp(app, service);
   // Another application, which holds the focus before each summon.
-  other = desktop.spawn('xmessage', ['-geometry', '400x200+40+500', 'outra aplicação']);
-  const otherId = await waitFor('the other application', async () => (await desktop.x('xdotool', ['search', '--name', '^xmessage$'])).stdout.trim().split('\n')[0]);
-  const win = { tray: await windowOfWidth(desktop, 372), toast: await windowOfWidth(desktop, 392), quick: await windowOfWidth(desktop, 680) };
-  const shownState = (id, state) => waitFor(`window ${id} ${state ? 'shown' : 'hidden'}`, async () => (await geometry(desktop, id)).mapped === state);
+  other = desktop.spawn("xmessage", ["-geometry", "400x200+40+500", "outra aplicação"]);
+  const otherId = await waitFor(
+    "the other application",
+    async () => (await desktop.x("xdotool", ["search", "--name", "^xmessage$"])).stdout.trim().split("\n")[0],
+  );
+  const win = {
+    tray: await windowOfWidth(desktop, 372),
+    toast: await windowOfWidth(desktop, 392),
+    quick: await windowOfWidth(desktop, 680),
+  };
+  const shownState = (id, state) =>
+    waitFor(`window ${id} ${state ? "shown" : "hidden"}`, async () => (await geometry(desktop, id)).mapped === state);
   const focusOther = async () => {
-    await desktop.x('xdotool', ['windowactivate', '--sync', otherId]);
-    await waitFor('the other application focused', async () => (await desktop.x('xdotool', ['getwindowfocus'])).stdout.trim() === String(Number(otherId)));
+    await desktop.x("xdotool", ["windowactivate", "--sync", otherId]);
+    await waitFor(
+      "the other application focused",
+      async () => (await desktop.x("xdotool", ["getwindowfocus"])).stdout.trim() === String(Number(otherId)),
+    );
   };
   // The quick page records when its text area takes the focus.
-  await app.in('quick');
+  await app.in("quick");
   await app.session.execute(`window.__focusedAt = 0;
     document.addEventListener('focusin', (e) => { if (e.target.tagName === 'TEXTAREA') window.__focusedAt = performance.timeOrigin + performance.now(); });`);
   await sleep(2000); // the pages' first loads settle
 
-  const [, areaX, areaY, areaWidth, areaHeight] = /= (\d+), (\d+), (\d+), (\d+)/.exec((await desktop.x('xprop', ['-root', '_NET_WORKAREA'])).stdout).map(Number);
+  const [, areaX, areaY, areaWidth, areaHeight] = /= (\d+), (\d+), (\d+), (\d+)/
+    .exec((await desktop.x("xprop", ["-root", "_NET_WORKAREA"])).stdout)
+    .map(Number);
   const quickTop = areaY + Math.trunc((areaHeight - 96) / 2);
-  const quickArea = { x: areaX + Math.trunc((areaWidth - 680) / 2), y: quickTop, width: 680, height: Math.min(720, H - quickTop) };
+  const quickArea = {
+    x: areaX + Math.trunc((areaWidth - 680) / 2),
+    y: quickTop,
+    width: 680,
+    height: Math.min(720, H - quickTop),
+  };
   const icon = await embeddedIcon(desktop);
   const panelX = Math.min(W - 372 - 6, Math.max(6, Math.round(icon.x + icon.width / 2 - 186)));
   const panelArea = { x: panelX, y: icon.y + icon.height, width: 372, height: Math.min(680, H - icon.y - icon.height) };
@@ -66,7 +84,7 @@ try {
     const { result } = await screen.watch(area, WATCH_MS);
     const t0 = await act();
     const seen = await result;
-    if (!seen.settled) throw new Error('the window did not settle');
+    if (!seen.settled) throw new Error("the window did not settle");
     return { ms: seen.shown - t0, t0 };
   };
 
@@ -81,14 +99,14 @@ try {
   async function quickOnce() {
     await focusOther();
     await shownState(win.quick, false);
-    const { ms, t0 } = await measure(quickArea, () => input.key('Alt_L', 'space'));
-    await app.in('quick');
-    const focusedAt = await app.session.execute('return window.__focusedAt');
-    if (focusedAt < t0) throw new Error('the text area never took the focus');
+    const { ms, t0 } = await measure(quickArea, () => input.key("Alt_L", "space"));
+    await app.in("quick");
+    const focusedAt = await app.session.execute("return window.__focusedAt");
+    if (focusedAt < t0) throw new Error("the text area never took the focus");
     return Math.max(ms, focusedAt - t0);
   }
   async function toastOnce() {
-    await app.in('main');
+    await app.in("main");
     const { ms } = await measure(toastArea, () =>
       app.session.execute(
         `const t0 = performance.timeOrigin + performance.now();
@@ -96,16 +114,20 @@ try {
          return t0;`,
       ),
     );
-    await app.in('toast');
+    await app.in("toast");
     await app.session.execute('document.querySelector("button[aria-label=Fechar]").click()');
     await shownState(win.toast, false);
     return ms;
   }
 
   const surfaces = [
-    ['tray icon click → panel painted', trayOnce, 'goal < 150 ms median'],
-    ['Alt+Space → quick window painted, caret in its text area', quickOnce, 'goals < 100 ms median, < 200 ms slowest, first < 400 ms'],
-    ['notify → new toast painted in full', toastOnce, 'goals < 100 ms median, < 200 ms slowest'],
+    ["tray icon click → panel painted", trayOnce, "goal < 150 ms median"],
+    [
+      "Alt+Space → quick window painted, caret in its text area",
+      quickOnce,
+      "goals < 100 ms median, < 200 ms slowest, first < 400 ms",
+    ],
+    ["notify → new toast painted in full", toastOnce, "goals < 100 ms median, < 200 ms slowest"],
   ];
   for (const [name, once, goals] of surfaces) {
     const first = await once();
@@ -113,7 +135,7 @@ try {
     const later = [];
     for (let i = 0; i < rounds; i += 1) later.push(await once());
     console.log(
-      `${name}: first show ${first.toFixed(0)} ms; ${rounds} later shows median ${median(later).toFixed(0)} ms, slowest ${Math.max(...later).toFixed(0)} ms [${later.map((v) => v.toFixed(0)).join(' ')}] (${goals})`,
+      `${name}: first show ${first.toFixed(0)} ms; ${rounds} later shows median ${median(later).toFixed(0)} ms, slowest ${Math.max(...later).toFixed(0)} ms [${later.map((v) => v.toFixed(0)).join(" ")}] (${goals})`,
     );
   }
 } finally {

@@ -1,7 +1,7 @@
 // Real input with a precise start time: one long-lived XTest client, so a measurement starts
 // when the key or button goes to the X server, not when a new xdotool process begins.
-import { spawn } from 'node:child_process';
-import readline from 'node:readline';
+import { spawn } from "node:child_process";
+import readline from "node:readline";
 
 // Reads commands from stdin and answers each with the wall-clock time (ms) at which its press
 // was flushed to the server: "key <keysym>…" presses in order and releases in reverse;
@@ -38,16 +38,16 @@ for line in sys.stdin:
 `;
 
 export function startInput(env) {
-  const child = spawn('python3', ['-c', CLIENT], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  const child = spawn("python3", ["-c", CLIENT], { env, stdio: ["pipe", "pipe", "inherit"] });
   const answers = readline.createInterface({ input: child.stdout })[Symbol.asyncIterator]();
   const ask = async (line) => {
     child.stdin.write(`${line}\n`);
     const { value, done } = await answers.next();
-    if (done) throw new Error('the input client ended');
+    if (done) throw new Error("the input client ended");
     return Number(value);
   };
   return {
-    key: (...keysyms) => ask(`key ${keysyms.join(' ')}`),
+    key: (...keysyms) => ask(`key ${keysyms.join(" ")}`),
     click: (x, y) => ask(`click ${Math.round(x)} ${Math.round(y)}`),
     stop: () => child.kill(),
   };

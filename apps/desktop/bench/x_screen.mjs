@@ -1,8 +1,8 @@
 // What the user sees: one long-lived client that reads an area of the X screen (the root
 // window, which the compositor paints) over and over, and reports when the area first showed
 // the state it settled in.
-import { spawn } from 'node:child_process';
-import readline from 'node:readline';
+import { spawn } from "node:child_process";
+import readline from "node:readline";
 
 // "watch <x> <y> <w> <h> <ms>": grabs the area for <ms> milliseconds, keeping each frame that
 // differs from the one before. The frames of the last SETTLE ms are the settled state; tiles
@@ -73,11 +73,11 @@ for line in sys.stdin:
 `;
 
 export function startScreen(env) {
-  const child = spawn('python3', ['-c', CLIENT], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  const child = spawn("python3", ["-c", CLIENT], { env, stdio: ["pipe", "pipe", "inherit"] });
   const answers = readline.createInterface({ input: child.stdout })[Symbol.asyncIterator]();
   const next = async () => {
     const { value, done } = await answers.next();
-    if (done) throw new Error('the screen client ended');
+    if (done) throw new Error("the screen client ended");
     return value;
   };
   return {

@@ -1,12 +1,12 @@
 // The real app driven through WebKitWebDriver: one session per launch, window handles by label.
-import { childrenOf, kalvoBinary, freePort, waitFor } from './desktop.mjs';
-import { Session, startDriver } from './webdriver.mjs';
+import { childrenOf, kalvoBinary, freePort, waitFor } from "./desktop.mjs";
+import { Session, startDriver } from "./webdriver.mjs";
 
-const LABELS = { '?tray=1': 'tray', '?toast=1': 'toast', '?quick=1': 'quick', '': 'main' };
+const LABELS = { "?tray=1": "tray", "?toast=1": "toast", "?quick=1": "quick", "": "main" };
 
 export function labelOf(url) {
   const parsed = new URL(url);
-  if (parsed.protocol !== 'kalvo:' || parsed.host !== 'localhost' || parsed.pathname !== '/index.html') return null;
+  if (parsed.protocol !== "kalvo:" || parsed.host !== "localhost" || parsed.pathname !== "/index.html") return null;
   return LABELS[parsed.search] ?? null;
 }
 
@@ -17,10 +17,10 @@ export async function startApp(desktop, { args = [], env = {} } = {}) {
   let session;
   try {
     session = await Session.create(driver.base, {
-      'webkitgtk:browserOptions': { binary: kalvoBinary, args: ['--automation', ...args] },
+      "webkitgtk:browserOptions": { binary: kalvoBinary, args: ["--automation", ...args] },
     });
   } catch (error) {
-    driver.child.kill('SIGKILL');
+    driver.child.kill("SIGKILL");
     throw new Error(`no WebDriver session: ${error.message}\n${driver.log()}`);
   }
   const app = {
@@ -29,7 +29,7 @@ export async function startApp(desktop, { args = [], env = {} } = {}) {
     handles: {},
     // Window handles by label, once the four pages are there.
     async windows() {
-      await waitFor('the four windows', async () => {
+      await waitFor("the four windows", async () => {
         const handles = await session.handles();
         const found = {};
         for (const handle of handles) {
@@ -68,17 +68,17 @@ export async function startApp(desktop, { args = [], env = {} } = {}) {
     },
     async recorded(label, event) {
       await app.in(label);
-      return session.execute('return window.__recorded[arguments[0]]', [event]);
+      return session.execute("return window.__recorded[arguments[0]]", [event]);
     },
-    recordToasts: () => app.record('toast', 'kalvo-toast'),
-    toasts: () => app.recorded('toast', 'kalvo-toast'),
+    recordToasts: () => app.record("toast", "kalvo-toast"),
+    toasts: () => app.recorded("toast", "kalvo-toast"),
     // The app's process: the driver's child running the binary.
     pid() {
-      return childrenOf(driver.child.pid).find((p) => p.cmdline[0] === kalvoBinary && p.state !== 'Z')?.pid ?? null;
+      return childrenOf(driver.child.pid).find((p) => p.cmdline[0] === kalvoBinary && p.state !== "Z")?.pid ?? null;
     },
     async stop() {
       await session.delete();
-      driver.child.kill('SIGKILL');
+      driver.child.kill("SIGKILL");
       await driver.child.exited;
     },
   };

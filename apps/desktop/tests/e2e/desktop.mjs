@@ -4,19 +4,19 @@
 // socket lives in /tmp at a fixed path, so when the system allows it every process of the
 // app runs in a private mount namespace whose /tmp is a folder of this run: parallel runs,
 // and other instances on the machine, never meet.
-import { execFile, spawn } from 'node:child_process';
-import fs from 'node:fs';
-import net from 'node:net';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { setTimeout as sleep } from 'node:timers/promises';
+import { execFile, spawn } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { setTimeout as sleep } from "node:timers/promises";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-export const repoRoot = path.resolve(here, '../../../..');
+export const repoRoot = path.resolve(here, "../../../..");
 // KALVO_BIN is the engine's own variable: the app reads it, so the app binary is overridden apart.
-export const kalvoBinary = process.env.KALVO_APP_BINARY ?? path.join(repoRoot, 'build/desktop/kalvo');
-export const standInEngine = path.join(repoRoot, 'dev/engine/bin/kalvo');
-export const IDENTIFIER = 'app.kalvo.desktop';
+export const kalvoBinary = process.env.KALVO_APP_BINARY ?? path.join(repoRoot, "build/desktop/kalvo");
+export const standInEngine = path.join(repoRoot, "dev/engine/bin/kalvo");
+export const IDENTIFIER = "app.kalvo.desktop";
 
 export async function waitFor(what, probe, { timeout = 15000, interval = 100 } = {}) {
   const deadline = Date.now() + timeout;
@@ -34,11 +34,11 @@ export async function waitFor(what, probe, { timeout = 15000, interval = 100 } =
 }
 
 function startProcess(command, args, options) {
-  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
-  child.output = '';
-  child.stdout.on('data', (chunk) => (child.output += chunk));
-  child.stderr.on('data', (chunk) => (child.output += chunk));
-  child.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  const child = spawn(command, args, { stdio: ["ignore", "pipe", "pipe"], ...options });
+  child.output = "";
+  child.stdout.on("data", (chunk) => (child.output += chunk));
+  child.stderr.on("data", (chunk) => (child.output += chunk));
+  child.exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
   return child;
 }
 
@@ -52,42 +52,42 @@ export function run(command, args, options = {}) {
 
 async function startXvfb(env, screen) {
   const [readFd, writeFd] = [3, 3];
-  const child = spawn('Xvfb', ['-displayfd', String(writeFd), '-screen', '0', `${screen}x24`, '-nolisten', 'tcp'], {
+  const child = spawn("Xvfb", ["-displayfd", String(writeFd), "-screen", "0", `${screen}x24`, "-nolisten", "tcp"], {
     env,
-    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+    stdio: ["ignore", "ignore", "pipe", "pipe"],
   });
   const display = await new Promise((resolve, reject) => {
-    let text = '';
-    child.stdio[readFd].on('data', (chunk) => {
+    let text = "";
+    child.stdio[readFd].on("data", (chunk) => {
       text += chunk;
-      if (text.includes('\n')) resolve(`:${text.trim()}`);
+      if (text.includes("\n")) resolve(`:${text.trim()}`);
     });
-    child.on('exit', () => reject(new Error('Xvfb ended before it chose a display')));
+    child.on("exit", () => reject(new Error("Xvfb ended before it chose a display")));
   });
   return { child, display };
 }
 
 async function privateTmp(folder) {
-  const holder = startProcess('unshare', [
-    '--mount',
-    '--propagation',
-    'private',
-    '--',
-    'sh',
-    '-c',
+  const holder = startProcess("unshare", [
+    "--mount",
+    "--propagation",
+    "private",
+    "--",
+    "sh",
+    "-c",
     // A checkout that itself lives under /tmp stays where it is inside the private /tmp.
     'if [ -n "$2" ]; then mkdir -p "$1/$2" && mount --bind "/tmp/$2" "$1/$2" || exit 1; fi; ' +
       'mount --rbind "$1" /tmp && echo ready && exec sleep 1000000',
-    'sh',
+    "sh",
     folder,
-    repoRoot.startsWith('/tmp/') ? path.relative('/tmp', repoRoot) : '',
+    repoRoot.startsWith("/tmp/") ? path.relative("/tmp", repoRoot) : "",
   ]);
   const ready = await Promise.race([
-    waitFor('the private /tmp', () => holder.output.includes('ready'), { timeout: 5000 }).then(() => true),
+    waitFor("the private /tmp", () => holder.output.includes("ready"), { timeout: 5000 }).then(() => true),
     holder.exited.then(() => false),
   ]).catch(() => false);
   if (!ready) {
-    holder.kill('SIGKILL');
+    holder.kill("SIGKILL");
     return null;
   }
   return holder;
@@ -96,46 +96,63 @@ async function privateTmp(folder) {
 // The accented letters the tests type, each given a key code of its own once. Without one,
 // `xdotool type` remaps a spare key code for every such letter and puts it back after the key
 // event: a loaded app that reads the map late then gets another letter, or none.
-const TYPED_LETTERS = ['aacute', 'agrave', 'acircumflex', 'atilde', 'ccedilla', 'eacute', 'ecircumflex', 'iacute', 'oacute', 'ocircumflex', 'otilde', 'uacute'];
+const TYPED_LETTERS = [
+  "aacute",
+  "agrave",
+  "acircumflex",
+  "atilde",
+  "ccedilla",
+  "eacute",
+  "ecircumflex",
+  "iacute",
+  "oacute",
+  "ocircumflex",
+  "otilde",
+  "uacute",
+];
 // Spare codes left for xdotool's own remapping of anything else.
 const SPARE_CODES = 3;
 
 async function mapTypedLetters(env) {
-  const keymap = async () => (await run('xmodmap', ['-pke'], { env })).stdout;
+  const keymap = async () => (await run("xmodmap", ["-pke"], { env })).stdout;
   let map = await keymap();
   const free = [...map.matchAll(/^keycode\s+(\d+) =\s*$/gm)].map((m) => m[1]);
   for (const letter of TYPED_LETTERS) {
     // A free code with no key behind it in the server's XKB map takes no symbols: the next one.
     while (!map.includes(`= ${letter} `)) {
       if (free.length <= SPARE_CODES) throw new Error(`no free key code for ${letter}`);
-      await run('xmodmap', ['-e', `keycode ${free.shift()} = ${letter} ${letter[0].toUpperCase()}${letter.slice(1)}`], { env });
+      await run("xmodmap", ["-e", `keycode ${free.shift()} = ${letter} ${letter[0].toUpperCase()}${letter.slice(1)}`], { env });
       map = await keymap();
     }
   }
 }
 
-const TRAYER_ARGS = ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '100', '--height', '28'];
+const TRAYER_ARGS = ["--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100", "--height", "28"];
 
 // `screen` is WIDTHxHEIGHT; `openbox` is 'bare' (no key bindings), 'stock' (its own Alt+Space
 // binding kept) or null; `tray` is null, 'trayer' or 'xfce4-panel'; `notifications` starts dunst.
-export async function startDesktop({ name = 'run', screen = '1920x1080', openbox = 'bare', tray = null, notifications = false } = {}) {
-  const base = fs.mkdtempSync(path.join('/var/tmp', `kalvo-e2e-${name}-`));
-  const dirs = Object.fromEntries(
-    ['home', 'data', 'cache', 'config', 'runtime', 'tmp'].map((d) => [d, path.join(base, d)]),
-  );
+export async function startDesktop({
+  name = "run",
+  screen = "1920x1080",
+  openbox = "bare",
+  tray = null,
+  notifications = false,
+} = {}) {
+  const base = fs.mkdtempSync(path.join("/var/tmp", `kalvo-e2e-${name}-`));
+  const dirs = Object.fromEntries(["home", "data", "cache", "config", "runtime", "tmp"].map((d) => [d, path.join(base, d)]));
   for (const dir of Object.values(dirs)) fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
   fs.chmodSync(dirs.tmp, 0o1777);
 
   const env = {
     PATH: process.env.PATH,
-    LANG: 'C.UTF-8',
+    LANG: "C.UTF-8",
     HOME: dirs.home,
     XDG_DATA_HOME: dirs.data,
     XDG_CACHE_HOME: dirs.cache,
     XDG_CONFIG_HOME: dirs.config,
     XDG_RUNTIME_DIR: dirs.runtime,
-    NO_AT_BRIDGE: '1',
-    GDK_BACKEND: 'x11',
+    NO_AT_BRIDGE: "1",
+    GDK_BACKEND: "x11",
     KALVO_BIN: standInEngine,
   };
   const children = [];
@@ -145,14 +162,16 @@ export async function startDesktop({ name = 'run', screen = '1920x1080', openbox
     // A desktop that did not come up is taken down whole: left running, its
     // processes would keep the test file from ever ending.
     await stopAll(children);
-    const died = children.filter((c) => c.exitCode !== null && c.output).map((c) => `${c.spawnfile} (exit ${c.exitCode}): ${c.output.trim()}`);
-    throw new Error([error.message, ...died].join('\n'));
+    const died = children
+      .filter((c) => c.exitCode !== null && c.output)
+      .map((c) => `${c.spawnfile} (exit ${c.exitCode}): ${c.output.trim()}`);
+    throw new Error([error.message, ...died].join("\n"));
   }
 }
 
 async function stopAll(children) {
   for (const child of [...children].reverse()) {
-    if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+    if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
   }
   await Promise.all(children.map((child) => child.exited ?? Promise.resolve()));
 }
@@ -160,52 +179,75 @@ async function stopAll(children) {
 async function startIn(base, env, dirs, children, { screen, openbox, tray, notifications }) {
   const holder = await privateTmp(dirs.tmp);
   // Inside the namespace, the app's /tmp is this run's folder; without it, the real /tmp.
-  const tmp = holder ? dirs.tmp : '/tmp';
-  const wrap = (command, args) => (holder ? ['nsenter', ['-t', String(holder.pid), '-m', '--', command, ...args]] : [command, args]);
+  const tmp = holder ? dirs.tmp : "/tmp";
+  const wrap = (command, args) =>
+    holder ? ["nsenter", ["-t", String(holder.pid), "-m", "--", command, ...args]] : [command, args];
   if (holder) children.push(holder);
 
   const xvfb = await startXvfb(env, screen);
   children.push(xvfb.child);
   env.DISPLAY = xvfb.display;
 
-  const bus = startProcess('dbus-daemon', ['--session', '--nofork', `--address=unix:path=${path.join(base, 'bus')}`, '--print-address=1'], { env });
+  const bus = startProcess(
+    "dbus-daemon",
+    ["--session", "--nofork", `--address=unix:path=${path.join(base, "bus")}`, "--print-address=1"],
+    { env },
+  );
   children.push(bus);
-  env.DBUS_SESSION_BUS_ADDRESS = await waitFor('the session bus', () => bus.output.split('\n')[0].trim() || null);
+  env.DBUS_SESSION_BUS_ADDRESS = await waitFor("the session bus", () => bus.output.split("\n")[0].trim() || null);
 
   if (openbox) {
-    const rc = path.join(dirs.config, 'openbox-rc.xml');
-    fs.copyFileSync(openbox === 'stock' ? '/etc/xdg/openbox/rc.xml' : path.join(here, 'openbox-rc.xml'), rc);
+    const rc = path.join(dirs.config, "openbox-rc.xml");
+    fs.copyFileSync(openbox === "stock" ? "/etc/xdg/openbox/rc.xml" : path.join(here, "openbox-rc.xml"), rc);
     const startWm = () => {
-      const wm = startProcess('openbox', ['--config-file', rc], { env });
+      const wm = startProcess("openbox", ["--config-file", rc], { env });
       children.push(wm);
       return wm;
     };
     // A window manager that quit before it took the screen is started once more.
     let wm = startWm();
     let again = true;
-    await waitFor('openbox', async () => {
+    await waitFor("openbox", async () => {
       if (wm.exitCode !== null && again) {
         again = false;
         wm = startWm();
       }
-      return (await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env })).stdout.includes('window id');
+      return (await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env })).stdout.includes("window id");
     });
   }
-  children.push(startProcess('xcompmgr', [], { env }));
+  children.push(startProcess("xcompmgr", [], { env }));
   const hasBusName = async (busName) =>
-    (await run('gdbus', ['call', '--session', '-d', 'org.freedesktop.DBus', '-o', '/org/freedesktop/DBus', '-m', 'org.freedesktop.DBus.NameHasOwner', busName], { env })).stdout.includes('true');
-  if (tray === 'trayer') {
-    children.push(startProcess('trayer', TRAYER_ARGS, { env }));
-    await waitFor('the XEmbed tray', async () => (await run('xwininfo', ['-root', '-tree'], { env })).stdout.includes('"trayer"'));
-  } else if (tray === 'xfce4-panel') {
+    (
+      await run(
+        "gdbus",
+        [
+          "call",
+          "--session",
+          "-d",
+          "org.freedesktop.DBus",
+          "-o",
+          "/org/freedesktop/DBus",
+          "-m",
+          "org.freedesktop.DBus.NameHasOwner",
+          busName,
+        ],
+        { env },
+      )
+    ).stdout.includes("true");
+  if (tray === "trayer") {
+    children.push(startProcess("trayer", TRAYER_ARGS, { env }));
+    await waitFor("the XEmbed tray", async () =>
+      (await run("xwininfo", ["-root", "-tree"], { env })).stdout.includes('"trayer"'),
+    );
+  } else if (tray === "xfce4-panel") {
     // xfconfd, started by the bus, reads the panel's configuration from this folder.
-    fs.cpSync(path.join(here, 'xfce4-panel'), path.join(dirs.config, 'xfce4'), { recursive: true });
-    children.push(startProcess('xfce4-panel', ['--disable-wm-check'], { env }));
-    await waitFor('the StatusNotifierWatcher', () => hasBusName('org.kde.StatusNotifierWatcher'));
+    fs.cpSync(path.join(here, "xfce4-panel"), path.join(dirs.config, "xfce4"), { recursive: true });
+    children.push(startProcess("xfce4-panel", ["--disable-wm-check"], { env }));
+    await waitFor("the StatusNotifierWatcher", () => hasBusName("org.kde.StatusNotifierWatcher"));
   }
   if (notifications) {
-    children.push(startProcess('dunst', [], { env }));
-    await waitFor('the notification daemon', () => hasBusName('org.freedesktop.Notifications'));
+    children.push(startProcess("dunst", [], { env }));
+    await waitFor("the notification daemon", () => hasBusName("org.freedesktop.Notifications"));
   }
 
   await mapTypedLetters(env);
@@ -231,7 +273,11 @@ async function startIn(base, env, dirs, children, { screen, openbox, tray, notif
     },
     // A method call on the session bus; the reply in gdbus's text form.
     async gdbus(dest, object, method, ...args) {
-      const { code, stdout, stderr } = await run('gdbus', ['call', '--session', '-d', dest, '-o', object, '-m', method, '--', ...args], { env });
+      const { code, stdout, stderr } = await run(
+        "gdbus",
+        ["call", "--session", "-d", dest, "-o", object, "-m", method, "--", ...args],
+        { env },
+      );
       if (code !== 0) throw new Error(`${method}: ${stderr}`);
       return stdout.trim();
     },
@@ -250,14 +296,14 @@ async function startIn(base, env, dirs, children, { screen, openbox, tray, notif
 
 // The app's top-level X windows: id, title, class, geometry and map state.
 export async function appWindows(desktop) {
-  const { stdout } = await desktop.x('xdotool', ['search', '--class', 'kalvo']);
+  const { stdout } = await desktop.x("xdotool", ["search", "--class", "kalvo"]);
   const windows = [];
-  for (const id of stdout.split('\n').filter(Boolean)) {
-    const info = (await desktop.x('xwininfo', ['-id', id])).stdout;
-    const props = (await desktop.x('xprop', ['-id', id])).stdout;
+  for (const id of stdout.split("\n").filter(Boolean)) {
+    const info = (await desktop.x("xwininfo", ["-id", id])).stdout;
+    const props = (await desktop.x("xprop", ["-id", id])).stdout;
     const width = Number(/Width: (\d+)/.exec(info)?.[1]);
     const height = Number(/Height: (\d+)/.exec(info)?.[1]);
-    if (!props.includes('WM_NAME')) continue;
+    if (!props.includes("WM_NAME")) continue;
     windows.push({
       id,
       width,
@@ -265,7 +311,7 @@ export async function appWindows(desktop) {
       mapped: /Map State: IsViewable/.test(info),
       undecorated: /_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x2, 0x0, 0x0/.test(props),
       type: /_NET_WM_WINDOW_TYPE\(ATOM\) = (\S+)/.exec(props)?.[1] ?? null,
-      state: /_NET_WM_STATE\(ATOM\) = (.*)/.exec(props)?.[1] ?? '',
+      state: /_NET_WM_STATE\(ATOM\) = (.*)/.exec(props)?.[1] ?? "",
       depth: Number(/Depth: (\d+)/.exec(info)?.[1]),
     });
   }
@@ -286,7 +332,7 @@ export function socketIdentity(socketPath) {
 export function freePort() {
   return new Promise((resolve) => {
     const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
+    server.listen(0, "127.0.0.1", () => {
       const { port } = server.address();
       server.close(() => resolve(port));
     });
@@ -295,22 +341,22 @@ export function freePort() {
 
 // A window's geometry and map state from xwininfo, or null once it is gone.
 export async function geometry(desktop, id) {
-  const { code, stdout } = await desktop.x('xwininfo', ['-id', id]);
+  const { code, stdout } = await desktop.x("xwininfo", ["-id", id]);
   if (code !== 0) return null;
   const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(stdout)[1]);
   return {
-    x: num('Absolute upper-left X'),
-    y: num('Absolute upper-left Y'),
-    width: num('Width'),
-    height: num('Height'),
+    x: num("Absolute upper-left X"),
+    y: num("Absolute upper-left Y"),
+    width: num("Width"),
+    height: num("Height"),
     mapped: /Map State: IsViewable/.test(stdout),
   };
 }
 
 // The app's window of that width (the shell's windows are all titled "Kalvo").
 export async function windowOfWidth(desktop, width) {
-  const { stdout } = await desktop.x('xdotool', ['search', '--name', '^Kalvo$']);
-  for (const id of stdout.split('\n').filter(Boolean)) {
+  const { stdout } = await desktop.x("xdotool", ["search", "--name", "^Kalvo$"]);
+  for (const id of stdout.split("\n").filter(Boolean)) {
     if ((await geometry(desktop, id))?.width === width) return id;
   }
   return null;
@@ -319,9 +365,9 @@ export async function windowOfWidth(desktop, width) {
 // Processes by pid from /proc: parent, state letter and command line.
 function processInfo(pid) {
   try {
-    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').filter(Boolean);
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0").filter(Boolean);
     return { pid, state: fields[0], ppid: Number(fields[1]), cmdline };
   } catch {
     return null;
@@ -335,7 +381,7 @@ export function processExists(pid) {
 // A live (not zombie) process's children.
 export function childrenOf(pid) {
   return fs
-    .readdirSync('/proc')
+    .readdirSync("/proc")
     .filter((name) => /^\d+$/.test(name))
     .map((name) => processInfo(Number(name)))
     .filter((info) => info && info.ppid === pid);
@@ -368,5 +414,5 @@ x.XFlush(d)
 `;
 
 export function requestClose(desktop, id) {
-  return desktop.x('python3', ['-c', CLOSE_SCRIPT, id]);
+  return desktop.x("python3", ["-c", CLOSE_SCRIPT, id]);
 }

@@ -1,28 +1,28 @@
 // The local engine from the main page: the stand-in answers ACP through agent_send and
 // "kalvo-agent-line", and quitting the app kills and reaps it with everything it started.
-import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
 
-import { startApp } from './app.mjs';
-import { childrenOf, processExists, repoRoot, standInEngine, startDesktop, waitFor } from './desktop.mjs';
+import { startApp } from "./app.mjs";
+import { childrenOf, processExists, repoRoot, standInEngine, startDesktop, waitFor } from "./desktop.mjs";
 
-const scriptedEngine = path.join(repoRoot, 'apps/desktop/tests/data/engines/scripted.py');
+const scriptedEngine = path.join(repoRoot, "apps/desktop/tests/data/engines/scripted.py");
 const alive = (pid) => {
   try {
-    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2)[0] !== "Z";
   } catch {
     return false;
   }
 };
 
-describe('the engine relay in the shell', () => {
+describe("the engine relay in the shell", () => {
   let desktop;
   let app;
   before(async () => {
-    desktop = await startDesktop({ name: 'engine' });
+    desktop = await startDesktop({ name: "engine" });
     app = await startApp(desktop);
     await app.windows();
   });
@@ -31,8 +31,8 @@ describe('the engine relay in the shell', () => {
     await desktop?.stop();
   });
 
-  test('initialize and session/new go out with agent_send and come back as kalvo-agent-line; SIGTERM leaves no engine behind', async () => {
-    await app.in('main');
+  test("initialize and session/new go out with agent_send and come back as kalvo-agent-line; SIGTERM leaves no engine behind", async () => {
+    await app.in("main");
     const listening = await app.session.executeAsync(
       `const done = arguments[0];
        window.__lines = [];
@@ -40,27 +40,42 @@ describe('the engine relay in the shell', () => {
          .then(() => window.__KALVO__.invoke('agent_start'))
          .then(() => done('ok'), (e) => done(String(e)));`,
     );
-    assert.equal(listening, 'ok');
-    const send = (message) => app.invoke('main', 'agent_send', { line: JSON.stringify(message) });
+    assert.equal(listening, "ok");
+    const send = (message) => app.invoke("main", "agent_send", { line: JSON.stringify(message) });
     const answer = (id) =>
-      waitFor(`the answer to ${id}`, async () => {
-        const lines = await app.session.execute('return window.__lines');
-        return lines.map((line) => JSON.parse(line)).find((m) => m.id === id && !m.method);
-      }, { timeout: 30000 });
+      waitFor(
+        `the answer to ${id}`,
+        async () => {
+          const lines = await app.session.execute("return window.__lines");
+          return lines.map((line) => JSON.parse(line)).find((m) => m.id === id && !m.method);
+        },
+        { timeout: 30000 },
+      );
 
-    assert.deepEqual(await send({ jsonrpc: '2.0', id: 1, method: 'initialize', params: { protocolVersion: 1, clientInfo: { name: 'kalvo-app' }, clientCapabilities: {} } }), { ok: null });
+    assert.deepEqual(
+      await send({
+        jsonrpc: "2.0",
+        id: 1,
+        method: "initialize",
+        params: { protocolVersion: 1, clientInfo: { name: "kalvo-app" }, clientCapabilities: {} },
+      }),
+      { ok: null },
+    );
     const init = await answer(1);
     assert.equal(init.result.protocolVersion, 1, JSON.stringify(init));
-    assert.deepEqual(await send({ jsonrpc: '2.0', id: 2, method: 'session/new', params: { cwd: desktop.dirs.home, mcpServers: [] } }), { ok: null });
+    assert.deepEqual(
+      await send({ jsonrpc: "2.0", id: 2, method: "session/new", params: { cwd: desktop.dirs.home, mcpServers: [] } }),
+      { ok: null },
+    );
     const session = await answer(2);
-    assert.equal(typeof session.result.sessionId, 'string', JSON.stringify(session));
+    assert.equal(typeof session.result.sessionId, "string", JSON.stringify(session));
 
     const appPid = app.pid();
-    assert.ok(appPid, 'the app process');
+    assert.ok(appPid, "the app process");
     const engine = childrenOf(appPid).find((p) => p.cmdline.some((arg) => arg === standInEngine));
     assert.ok(engine, `the engine is the app's child: ${JSON.stringify(childrenOf(appPid))}`);
-    process.kill(appPid, 'SIGTERM');
-    await waitFor('the app to end', () => !childrenOf(app.driver.child.pid).some((p) => p.pid === appPid && p.state !== 'Z'));
+    process.kill(appPid, "SIGTERM");
+    await waitFor("the app to end", () => !childrenOf(app.driver.child.pid).some((p) => p.pid === appPid && p.state !== "Z"));
     // Neither a zombie nor an orphan: the pid is gone from /proc.
     assert.equal(processExists(engine.pid), false);
   });
@@ -69,13 +84,13 @@ describe('the engine relay in the shell', () => {
 // An engine that starts a child holding its output, then closes its own output and lives on:
 // the child got its three streams and nothing of the shell's (WebKit's descriptors
 // included), and the quit leaves neither of them running.
-describe('an engine that outlives its output', () => {
+describe("an engine that outlives its output", () => {
   let desktop;
   let app;
   let childPidFile;
   before(async () => {
-    desktop = await startDesktop({ name: 'engine-left' });
-    childPidFile = path.join(desktop.dirs.home, 'child.pid');
+    desktop = await startDesktop({ name: "engine-left" });
+    childPidFile = path.join(desktop.dirs.home, "child.pid");
     app = await startApp(desktop, {
       env: { KALVO_BIN: scriptedEngine, FAKE_PLAN: `child:${childPidFile};close-stdout;linger` },
     });
@@ -86,17 +101,19 @@ describe('an engine that outlives its output', () => {
     await desktop?.stop();
   });
 
-  test('its child has only its three streams, and SIGTERM ends the engine and the child', async () => {
-    assert.deepEqual(await app.invoke('main', 'agent_start'), { ok: null });
-    const child = Number(await waitFor('the child', () => fs.existsSync(childPidFile) && fs.readFileSync(childPidFile, 'utf8').trim()));
-    assert.deepEqual(fs.readdirSync(`/proc/${child}/fd`).sort(), ['0', '1', '2']);
+  test("its child has only its three streams, and SIGTERM ends the engine and the child", async () => {
+    assert.deepEqual(await app.invoke("main", "agent_start"), { ok: null });
+    const child = Number(
+      await waitFor("the child", () => fs.existsSync(childPidFile) && fs.readFileSync(childPidFile, "utf8").trim()),
+    );
+    assert.deepEqual(fs.readdirSync(`/proc/${child}/fd`).sort(), ["0", "1", "2"]);
     const appPid = app.pid();
     const engine = childrenOf(appPid).find((p) => p.cmdline.includes(scriptedEngine));
     assert.ok(engine, `the engine is the app's child: ${JSON.stringify(childrenOf(appPid))}`);
 
-    process.kill(appPid, 'SIGTERM');
-    await waitFor('the app to end', () => !alive(appPid));
-    assert.equal(alive(engine.pid), false, 'the engine');
-    await waitFor('the child to end', () => !alive(child), { timeout: 5000 });
+    process.kill(appPid, "SIGTERM");
+    await waitFor("the app to end", () => !alive(appPid));
+    assert.equal(alive(engine.pid), false, "the engine");
+    await waitFor("the child to end", () => !alive(child), { timeout: 5000 });
   });
 });

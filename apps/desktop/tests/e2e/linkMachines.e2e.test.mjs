@@ -1,13 +1,13 @@
 // Link machines in the real shell's main screen, with the stand-in engine as KALVO_BIN: this
 // computer heads the side list and its watcher starts the engine; a permission request of the
 // watched machine becomes a shell toast only while the user is not looking at that machine.
-import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
 
-import { startApp } from './app.mjs';
-import { childrenOf, geometry, requestClose, standInEngine, startDesktop, waitFor, windowOfWidth } from './desktop.mjs';
-import { signInMain, startStandIn } from './service.mjs';
+import { startApp } from "./app.mjs";
+import { childrenOf, geometry, requestClose, standInEngine, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
+import { signInMain, startStandIn } from "./service.mjs";
 
 // The machine rows of the side list as [name, status].
 const ROWS = `return [...document.querySelectorAll('[aria-labelledby="sidebar-machines"] li button')]
@@ -27,7 +27,7 @@ const FAKE_AUDIO = `window.__tones = [];
     }
   };`;
 
-describe('Link machines in the main screen of the shell', () => {
+describe("Link machines in the main screen of the shell", () => {
   let service;
   let desktop;
   let app;
@@ -35,21 +35,21 @@ describe('Link machines in the main screen of the shell', () => {
   let asked = 0;
 
   const rows = async () => {
-    await app.in('main');
+    await app.in("main");
     return app.session.execute(ROWS);
   };
   const toasts = () => app.toasts();
   const tones = async () => {
-    await app.in('main');
-    return app.session.execute('return window.__tones');
+    await app.in("main");
+    return app.session.execute("return window.__tones");
   };
   const mainShown = async () => (await geometry(desktop, mainWindow)).mapped;
-  const engines = () => childrenOf(app.pid()).filter((p) => p.cmdline.includes(standInEngine) && p.state !== 'Z');
+  const engines = () => childrenOf(app.pid()).filter((p) => p.cmdline.includes(standInEngine) && p.state !== "Z");
 
   // A turn that asks for a permission, started on this computer's engine as if from its
   // terminal: the page's watcher sees the request come in over the engine's lines.
   async function askPermission() {
-    await app.in('main');
+    await app.in("main");
     const n = ++asked;
     await app.session.executeAsync(
       `const [n, cwd, done] = arguments;
@@ -64,18 +64,18 @@ describe('Link machines in the main screen of the shell', () => {
        }).then(() => send({ id: 'e2e-new-' + n, method: 'session/new', params: { cwd, mcpServers: [] } })).then(() => done(true));`,
       [n, desktop.dirs.home],
     );
-    await waitFor(`permission request ${n}`, () => app.session.execute('return (window.__asked ?? 0) >= arguments[0]', [n]));
+    await waitFor(`permission request ${n}`, () => app.session.execute("return (window.__asked ?? 0) >= arguments[0]", [n]));
   }
 
   before(async () => {
     service = await startStandIn();
-    desktop = await startDesktop({ name: 'link-machines', tray: 'xfce4-panel' });
+    desktop = await startDesktop({ name: "link-machines", tray: "xfce4-panel" });
     app = await startApp(desktop);
     await app.windows();
-    mainWindow = await waitFor('the main window', () => windowOfWidth(desktop, 1440));
+    mainWindow = await waitFor("the main window", () => windowOfWidth(desktop, 1440));
     await app.recordToasts();
     await signInMain(app);
-    await app.in('main');
+    await app.in("main");
     await app.session.execute(FAKE_AUDIO);
   });
   after(async () => {
@@ -85,38 +85,42 @@ describe('Link machines in the main screen of the shell', () => {
   });
 
   test('"Este computador" heads the side list, goes online and its watcher starts the engine', async () => {
-    const listed = await waitFor('this computer online', async () => {
+    const listed = await waitFor("this computer online", async () => {
       const r = await rows();
-      return r[0]?.[1] === 'Ligada' && r;
+      return r[0]?.[1] === "Ligada" && r;
     });
-    assert.deepEqual(listed[0], ['Este computador', 'Ligada']);
-    await waitFor('the engine started by the watcher', () => engines().length === 1);
+    assert.deepEqual(listed[0], ["Este computador", "Ligada"]);
+    await waitFor("the engine started by the watcher", () => engines().length === 1);
   });
 
-  test('with the main window hidden, a permission request raises a toast through the shell', async () => {
+  test("with the main window hidden, a permission request raises a toast through the shell", async () => {
     await requestClose(desktop, mainWindow);
-    await waitFor('the main window to hide', async () => !(await mainShown()));
+    await waitFor("the main window to hide", async () => !(await mainShown()));
     const before = (await toasts()).length;
     await askPermission();
-    const toast = await waitFor('the toast', async () => (await toasts())[before]);
-    assert.equal(toast.title, 'Este computador precisa de ti');
+    const toast = await waitFor("the toast", async () => (await toasts())[before]);
+    assert.equal(toast.title, "Este computador precisa de ti");
     assert.match(toast.body, /^Editar /);
-    assert.equal(toast.kind, 'info');
+    assert.equal(toast.kind, "info");
     assert.equal(toast.botId, null);
-    await waitFor('the approval tone', async () => (await tones()).join() === '523,784');
-    await waitFor('the row waiting', async () => (await rows())[0]?.[1] === 'À espera de ti');
+    await waitFor("the approval tone", async () => (await tones()).join() === "523,784");
+    await waitFor("the row waiting", async () => (await rows())[0]?.[1] === "À espera de ti");
   });
 
-  test('looking at that machine with the window focused, a request plays its tone and raises no toast', async () => {
-    await app.invoke('main', 'tray_action', { id: 'open' });
-    await waitFor('the main page to have the focus', () => app.session.execute('return document.visibilityState === "visible" && document.hasFocus()'));
+  test("looking at that machine with the window focused, a request plays its tone and raises no toast", async () => {
+    await app.invoke("main", "tray_action", { id: "open" });
+    await waitFor("the main page to have the focus", () =>
+      app.session.execute('return document.visibilityState === "visible" && document.hasFocus()'),
+    );
     await app.session.execute(`document.querySelector('[aria-labelledby="sidebar-machines"] li button').click()`);
-    await waitFor('its workspace', () => app.session.execute('return document.querySelector("main h1")?.textContent === "Este computador"'));
+    await waitFor("its workspace", () =>
+      app.session.execute('return document.querySelector("main h1")?.textContent === "Este computador"'),
+    );
     // the tone of a kind is held back for 2 s after the last one
     await sleep(2100);
     const before = (await toasts()).length;
     await askPermission();
-    await waitFor('the approval tone again', async () => (await tones()).join() === '523,784,523,784');
+    await waitFor("the approval tone again", async () => (await tones()).join() === "523,784,523,784");
     await sleep(1000);
     assert.equal((await toasts()).length, before);
   });

@@ -1,31 +1,33 @@
 // The Link set-up pages in the real shell: the device page approves a code of `kalvo login` from
 // the app's own origin, and the page for connecting a machine (bundled from its test-only entry
 // into the main window) copies its commands to the system clipboard through WebKitGTK.
-import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
 
-import { startApp } from './app.mjs';
-import { bundleEntry } from './bundle.mjs';
-import { startDesktop, waitFor } from './desktop.mjs';
-import { API, signInMain, startStandIn } from './service.mjs';
+import { startApp } from "./app.mjs";
+import { bundleEntry } from "./bundle.mjs";
+import { startDesktop, waitFor } from "./desktop.mjs";
+import { API, signInMain, startStandIn } from "./service.mjs";
 
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
-const CONTROL = '\uE009';
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+const CONTROL = "\uE009";
 
-describe('the Link set-up pages in the shell', () => {
+describe("the Link set-up pages in the shell", () => {
   let service;
   let desktop;
   let app;
-  const element = async (css) => (await app.session.request('POST', '/element', { using: 'css selector', value: css }))[ELEMENT];
+  const element = async (css) => (await app.session.request("POST", "/element", { using: "css selector", value: css }))[ELEMENT];
   const text = (css) => app.session.execute(`return document.querySelector(${JSON.stringify(css)})?.textContent ?? null`);
 
   before(async () => {
     service = await startStandIn();
-    desktop = await startDesktop({ name: 'link-setup' });
+    desktop = await startDesktop({ name: "link-setup" });
     app = await startApp(desktop);
     await app.windows();
     await signInMain(app);
-    await waitFor('the signed-in page', () => app.session.execute('return !!localStorage.getItem("kalvo_token") && !document.querySelector("input[type=password]")'));
+    await waitFor("the signed-in page", () =>
+      app.session.execute('return !!localStorage.getItem("kalvo_token") && !document.querySelector("input[type=password]")'),
+    );
   });
   after(async () => {
     await app?.stop();
@@ -33,34 +35,52 @@ describe('the Link set-up pages in the shell', () => {
     await service?.close();
   });
 
-  test('the device page fills in the code of the address and approves it for the signed-in account', async () => {
-    const post = async (urlPath, body) => (await fetch(`${API}${urlPath}`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) })).json();
-    const code = await post('/oauth2/device/code', {});
+  test("the device page fills in the code of the address and approves it for the signed-in account", async () => {
+    const post = async (urlPath, body) =>
+      (
+        await fetch(`${API}${urlPath}`, {
+          method: "POST",
+          headers: { "content-type": "application/json" },
+          body: JSON.stringify(body),
+        })
+      ).json();
+    const code = await post("/oauth2/device/code", {});
     await app.session.navigate(`kalvo://localhost/index.html?user_code=${code.user_code.toLowerCase()}`);
-    await waitFor('the code in the field', async () => (await app.session.execute('return document.getElementById("device-code")?.value')) === code.user_code);
-    const approve = await element('button[type=submit]');
-    await app.session.request('POST', `/element/${approve}/click`, {});
-    await waitFor('the approved page', async () => (await text('h1')) === 'Dispositivo aprovado');
-    const granted = await post('/oauth2/token', { grant_type: 'urn:ietf:params:oauth:grant-type:device_code', device_code: code.device_code });
-    assert.equal(granted.token_type, 'Bearer');
-    await waitFor('the start page again', async () => (await app.session.url()) === 'kalvo://localhost/', { timeout: 6000 });
+    await waitFor(
+      "the code in the field",
+      async () => (await app.session.execute('return document.getElementById("device-code")?.value')) === code.user_code,
+    );
+    const approve = await element("button[type=submit]");
+    await app.session.request("POST", `/element/${approve}/click`, {});
+    await waitFor("the approved page", async () => (await text("h1")) === "Dispositivo aprovado");
+    const granted = await post("/oauth2/token", {
+      grant_type: "urn:ietf:params:oauth:grant-type:device_code",
+      device_code: code.device_code,
+    });
+    assert.equal(granted.token_type, "Bearer");
+    await waitFor("the start page again", async () => (await app.session.url()) === "kalvo://localhost/", { timeout: 6000 });
   });
 
-  test('the setup page shows the three commands, and a copied one pastes back into a field', async () => {
-    await app.session.execute(await bundleEntry('e2e/setupHarness.tsx'));
-    await waitFor('the setup page', async () => (await text('h1')) === 'Ligar uma máquina');
+  test("the setup page shows the three commands, and a copied one pastes back into a field", async () => {
+    await app.session.execute(await bundleEntry("e2e/setupHarness.tsx"));
+    await waitFor("the setup page", async () => (await text("h1")) === "Ligar uma máquina");
     const commands = await app.session.execute('return [...document.querySelectorAll("ol code")].map((c) => c.textContent)');
-    assert.deepEqual(commands, ['curl -fsSL http://127.0.0.1:8787/cli/install.sh | bash', 'kalvo login', 'kalvo link']);
+    assert.deepEqual(commands, ["curl -fsSL http://127.0.0.1:8787/cli/install.sh | bash", "kalvo login", "kalvo link"]);
 
     const copy = await element('button[aria-label="Copiar: kalvo login"]');
-    await app.session.request('POST', `/element/${copy}/click`, {});
-    await waitFor('the check mark', async () => (await text('button[aria-label="Copiar: kalvo login"]')) === 'Copiado');
+    await app.session.request("POST", `/element/${copy}/click`, {});
+    await waitFor("the check mark", async () => (await text('button[aria-label="Copiar: kalvo login"]')) === "Copiado");
 
     await app.session.execute('const t = document.createElement("textarea"); t.id = "paste-here"; document.body.append(t);');
-    const field = await element('#paste-here');
-    await app.session.request('POST', `/element/${field}/click`, {});
-    await app.session.request('POST', `/element/${field}/value`, { text: `${CONTROL}v${CONTROL}` });
-    await waitFor('the pasted command', async () => (await app.session.execute('return document.getElementById("paste-here").value')) === 'kalvo login');
-    await waitFor('the copy button back', async () => (await text('button[aria-label="Copiar: kalvo login"]')) === 'Copiar', { timeout: 5000 });
+    const field = await element("#paste-here");
+    await app.session.request("POST", `/element/${field}/click`, {});
+    await app.session.request("POST", `/element/${field}/value`, { text: `${CONTROL}v${CONTROL}` });
+    await waitFor(
+      "the pasted command",
+      async () => (await app.session.execute('return document.getElementById("paste-here").value')) === "kalvo login",
+    );
+    await waitFor("the copy button back", async () => (await text('button[aria-label="Copiar: kalvo login"]')) === "Copiar", {
+      timeout: 5000,
+    });
   });
 });

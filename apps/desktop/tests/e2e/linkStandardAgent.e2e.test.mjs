@@ -1,79 +1,97 @@
 // A standard ACP agent nobody here wrote as this computer's engine in the real shell: the SDK's
 // example agent (no session loading, no listing, no vendor extension) behind a small wrapper
 // that answers --version, run by the shell through agent_start and agent_send.
-import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
 
-import { startApp } from './app.mjs';
-import { repoRoot, startDesktop, waitFor } from './desktop.mjs';
-import { pageOf } from './page.mjs';
-import { signInMain, startStandIn } from './service.mjs';
+import { startApp } from "./app.mjs";
+import { repoRoot, startDesktop, waitFor } from "./desktop.mjs";
+import { pageOf } from "./page.mjs";
+import { signInMain, startStandIn } from "./service.mjs";
 
-const EXAMPLE_AGENT = process.env.KALVO_ACP_EXAMPLE_AGENT || path.resolve(repoRoot, '../shared/peers/acp-example-agent.mjs');
+const EXAMPLE_AGENT = process.env.KALVO_ACP_EXAMPLE_AGENT || path.resolve(repoRoot, "../shared/peers/acp-example-agent.mjs");
 const MACHINES = 'section[aria-labelledby="sidebar-machines"]';
-const COMPOSER = 'Instrução para o agente em Este computador';
+const COMPOSER = "Instrução para o agente em Este computador";
 const SESSIONS = '[aria-label="Sessões desta máquina"]';
 
-describe('a standard agent as the local engine in the shell', { skip: !fs.existsSync(EXAMPLE_AGENT) && 'no example agent' }, () => {
-  let service;
-  let desktop;
-  let app;
-  let page;
-  const machineRows = () => app.session.execute(`return [...document.querySelectorAll('${MACHINES} button')].map((b) => b.innerText.replace(/\\s+/g, ' ').trim())`);
-  const sessionRows = () => app.session.execute(`return [...document.querySelectorAll('${SESSIONS} button')].map((b) => b.innerText.replace(/\\s+/g, ' ').trim())`);
-  const alerts = () => app.session.execute('return [...document.querySelectorAll("[role=alert]")].map((a) => a.innerText)');
-  const send = async (prompt) => {
-    const box = await page.find('textbox', COMPOSER);
-    await waitFor('the instruction box enabled', () => page.read(box, '!el.disabled'));
-    await page.type('textbox', COMPOSER, prompt);
-    await page.click('button', 'Enviar instrução');
-  };
+describe(
+  "a standard agent as the local engine in the shell",
+  { skip: !fs.existsSync(EXAMPLE_AGENT) && "no example agent" },
+  () => {
+    let service;
+    let desktop;
+    let app;
+    let page;
+    const machineRows = () =>
+      app.session.execute(
+        `return [...document.querySelectorAll('${MACHINES} button')].map((b) => b.innerText.replace(/\\s+/g, ' ').trim())`,
+      );
+    const sessionRows = () =>
+      app.session.execute(
+        `return [...document.querySelectorAll('${SESSIONS} button')].map((b) => b.innerText.replace(/\\s+/g, ' ').trim())`,
+      );
+    const alerts = () => app.session.execute('return [...document.querySelectorAll("[role=alert]")].map((a) => a.innerText)');
+    const send = async (prompt) => {
+      const box = await page.find("textbox", COMPOSER);
+      await waitFor("the instruction box enabled", () => page.read(box, "!el.disabled"));
+      await page.type("textbox", COMPOSER, prompt);
+      await page.click("button", "Enviar instrução");
+    };
 
-  before(async () => {
-    service = await startStandIn();
-    desktop = await startDesktop({ name: 'link-standard-agent' });
-    const wrapper = path.join(desktop.dirs.home, 'example-engine');
-    fs.writeFileSync(wrapper, `#!/bin/sh\nif [ "$1" = "--version" ]; then echo "acp-example 0.12.0"; exit 0; fi\nexec '${process.execPath}' '${EXAMPLE_AGENT}'\n`, { mode: 0o755 });
-    app = await startApp(desktop, { env: { KALVO_BIN: wrapper } });
-    await app.windows();
-    await signInMain(app);
-    page = pageOf(app.session);
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-    await service?.close();
-  });
-
-  test('opens without an alert, ends its turn in the lists, and reopens a session from what was kept', async () => {
-    await waitFor('this computer online', async () => (await machineRows())[0] === 'Este computador Ligada', { timeout: 60000 });
-    await page.click('button', { includes: 'Este computador' }, { within: MACHINES });
-    await page.waitForText('Ainda não há sessões nesta máquina.', { timeout: 30000 });
-    assert.deepEqual(await alerts(), []);
-
-    await send('olá');
-    const card = 'section[aria-label="O agente pede aprovação"]';
-    await waitFor('the request card', async () => (await page.all('region', 'O agente pede aprovação')).length === 1, { timeout: 30000 });
-    await page.click('button', 'Permitir', { within: card });
-    await page.waitForText('successfully updated the configuration', { timeout: 30000 });
-    await waitFor('the turn to end', async () => (await page.all('button', 'Parar o agente')).length === 0, { timeout: 30000 });
-    await waitFor('the session no longer working', async () => {
-      const rows = await sessionRows();
-      return rows.length === 1 && !rows[0].includes('a trabalhar');
+    before(async () => {
+      service = await startStandIn();
+      desktop = await startDesktop({ name: "link-standard-agent" });
+      const wrapper = path.join(desktop.dirs.home, "example-engine");
+      fs.writeFileSync(
+        wrapper,
+        `#!/bin/sh\nif [ "$1" = "--version" ]; then echo "acp-example 0.12.0"; exit 0; fi\nexec '${process.execPath}' '${EXAMPLE_AGENT}'\n`,
+        { mode: 0o755 },
+      );
+      app = await startApp(desktop, { env: { KALVO_BIN: wrapper } });
+      await app.windows();
+      await signInMain(app);
+      page = pageOf(app.session);
     });
-    await waitFor('this computer no longer working', async () => (await machineRows())[0] === 'Este computador Ligada');
+    after(async () => {
+      await app?.stop();
+      await desktop?.stop();
+      await service?.close();
+    });
 
-    // another session, then back to the first: what the page kept, and why nothing more
-    await new Promise((r) => setTimeout(r, 1600));
-    await page.click('button', 'Nova sessão');
-    await page.type('textbox', 'Outra pasta', desktop.dirs.home);
-    await page.click('button', 'Abrir');
-    await waitFor('two sessions listed', async () => (await sessionRows()).length === 2);
-    await page.click('button', { includes: 'olá' }, { within: SESSIONS });
-    await page.waitForText('Este agente não consegue repetir a sessão');
-    assert.match(await page.bodyText(), /Let me start by reading some files/);
-    assert.deepEqual(await alerts(), []);
-  });
-});
+    test("opens without an alert, ends its turn in the lists, and reopens a session from what was kept", async () => {
+      await waitFor("this computer online", async () => (await machineRows())[0] === "Este computador Ligada", {
+        timeout: 60000,
+      });
+      await page.click("button", { includes: "Este computador" }, { within: MACHINES });
+      await page.waitForText("Ainda não há sessões nesta máquina.", { timeout: 30000 });
+      assert.deepEqual(await alerts(), []);
+
+      await send("olá");
+      const card = 'section[aria-label="O agente pede aprovação"]';
+      await waitFor("the request card", async () => (await page.all("region", "O agente pede aprovação")).length === 1, {
+        timeout: 30000,
+      });
+      await page.click("button", "Permitir", { within: card });
+      await page.waitForText("successfully updated the configuration", { timeout: 30000 });
+      await waitFor("the turn to end", async () => (await page.all("button", "Parar o agente")).length === 0, { timeout: 30000 });
+      await waitFor("the session no longer working", async () => {
+        const rows = await sessionRows();
+        return rows.length === 1 && !rows[0].includes("a trabalhar");
+      });
+      await waitFor("this computer no longer working", async () => (await machineRows())[0] === "Este computador Ligada");
+
+      // another session, then back to the first: what the page kept, and why nothing more
+      await new Promise((r) => setTimeout(r, 1600));
+      await page.click("button", "Nova sessão");
+      await page.type("textbox", "Outra pasta", desktop.dirs.home);
+      await page.click("button", "Abrir");
+      await waitFor("two sessions listed", async () => (await sessionRows()).length === 2);
+      await page.click("button", { includes: "olá" }, { within: SESSIONS });
+      await page.waitForText("Este agente não consegue repetir a sessão");
+      assert.match(await page.bodyText(), /Let me start by reading some files/);
+      assert.deepEqual(await alerts(), []);
+    });
+  },
+);

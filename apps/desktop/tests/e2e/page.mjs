@@ -1,8 +1,8 @@
 // Finding a page's controls as a user names them (role and accessible name) through WebDriver,
 // and acting on them with real clicks and key presses.
-import { waitFor } from './desktop.mjs';
+import { waitFor } from "./desktop.mjs";
 
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
 // Runs in the page: the visible elements of a role whose accessible name is `name` (a text, or
 // {includes} for part of it), inside the first element matching `within` when given.
@@ -36,28 +36,35 @@ export function pageOf(session) {
     all: (role, name, within = null) => session.execute(FIND, [role, name, within]),
     // Waits until one such element is there and gives it.
     async find(role, name, { within = null, timeout = 20000 } = {}) {
-      const [found] = await waitFor(`${role} ${JSON.stringify(name)}`, async () => {
-        const list = await page.all(role, name, within);
-        return list.length ? list : null;
-      }, { timeout });
+      const [found] = await waitFor(
+        `${role} ${JSON.stringify(name)}`,
+        async () => {
+          const list = await page.all(role, name, within);
+          return list.length ? list : null;
+        },
+        { timeout },
+      );
       return found;
     },
     async click(role, name, options) {
       const element = await page.find(role, name, options);
-      await session.request('POST', `/element/${element[ELEMENT]}/click`, {});
+      await session.request("POST", `/element/${element[ELEMENT]}/click`, {});
     },
     // Types into a field with real key presses.
     async type(role, name, keys, options) {
       const element = await page.find(role, name, options);
-      await session.request('POST', `/element/${element[ELEMENT]}/click`, {});
-      await session.request('POST', `/element/${element[ELEMENT]}/value`, { text: keys });
+      await session.request("POST", `/element/${element[ELEMENT]}/click`, {});
+      await session.request("POST", `/element/${element[ELEMENT]}/value`, { text: keys });
       return element;
     },
     // A value read from the element in the page, e.g. (el) => el.disabled.
     read: (element, expression) => session.execute(`const el = arguments[0]; return ${expression};`, [element]),
-    bodyText: () => session.execute('return document.body.innerText'),
+    bodyText: () => session.execute("return document.body.innerText"),
     async waitForText(wanted, options = {}) {
-      return waitFor(`the text ${JSON.stringify(wanted)}`, async () => (await page.bodyText()).includes(wanted), { timeout: 20000, ...options });
+      return waitFor(`the text ${JSON.stringify(wanted)}`, async () => (await page.bodyText()).includes(wanted), {
+        timeout: 20000,
+        ...options,
+      });
     },
   };
   return page;

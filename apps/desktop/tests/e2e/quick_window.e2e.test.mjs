@@ -2,58 +2,65 @@
 // dialog is the real GTK one), signed in through its own form, under openbox with another
 // application beside it; everything through real X input and X window state, and the stand-in's
 // record of the requests.
-import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
 
-import { DEMO, startStandIn } from './service.mjs';
-import { geometry, startDesktop, waitFor, windowOfWidth } from './desktop.mjs';
+import { DEMO, startStandIn } from "./service.mjs";
+import { geometry, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
 
-describe('the quick window in the shell started as a user starts it', () => {
+describe("the quick window in the shell started as a user starts it", () => {
   let desktop;
   let service;
   let app;
   let quick;
   let other;
-  const x = (...args) => desktop.x('xdotool', args);
-  const keys = (...k) => x('key', '--clearmodifiers', ...k);
-  const focused = async () => Number((await x('getwindowfocus')).stdout.trim());
-  const mapped = (id, state = true) => waitFor(`window ${id} ${state ? 'shown' : 'hidden'}`, async () => (await geometry(desktop, id))?.mapped === state, { timeout: 5000 });
-  const requests = async () => (await service.requests()).filter((r) => r.method === 'POST').map((r) => r.path);
-  const windowNamed = (name) => waitFor(`the window "${name}"`, async () => (await x('search', '--onlyvisible', '--name', `^${name}$`)).stdout.trim().split('\n')[0]);
+  const x = (...args) => desktop.x("xdotool", args);
+  const keys = (...k) => x("key", "--clearmodifiers", ...k);
+  const focused = async () => Number((await x("getwindowfocus")).stdout.trim());
+  const mapped = (id, state = true) =>
+    waitFor(`window ${id} ${state ? "shown" : "hidden"}`, async () => (await geometry(desktop, id))?.mapped === state, {
+      timeout: 5000,
+    });
+  const requests = async () => (await service.requests()).filter((r) => r.method === "POST").map((r) => r.path);
+  const windowNamed = (name) =>
+    waitFor(
+      `the window "${name}"`,
+      async () => (await x("search", "--onlyvisible", "--name", `^${name}$`)).stdout.trim().split("\n")[0],
+    );
 
   before(async () => {
-    desktop = await startDesktop({ name: 'quick' });
+    desktop = await startDesktop({ name: "quick" });
     service = await startStandIn();
-    other = desktop.spawn('xmessage', ['-geometry', '500x300+60+600', 'outra aplicação']);
-    other.id = await windowNamed('xmessage');
+    other = desktop.spawn("xmessage", ["-geometry", "500x300+60+600", "outra aplicação"]);
+    other.id = await windowNamed("xmessage");
     app = desktop.launch();
-    const main = await waitFor('the main window', () => windowOfWidth(desktop, 1440));
+    const main = await waitFor("the main window", () => windowOfWidth(desktop, 1440));
     await mapped(main);
     // The sign-in form takes the focus when it shows; the link to a new password sits between
     // its two fields.
-    const logins = async () => (await requests()).filter((p) => p === '/auth/login').length;
+    const logins = async () => (await requests()).filter((p) => p === "/auth/login").length;
     const before = await logins();
     await sleep(3000);
-    await x('windowactivate', '--sync', main);
-    await x('type', '--delay', '30', DEMO.email);
-    await keys('Tab', 'Tab');
-    await x('type', '--delay', '30', DEMO.password);
-    await keys('Return');
-    await waitFor('the sign-in', async () => (await logins()) > before, { timeout: 10000 });
+    await x("windowactivate", "--sync", main);
+    await x("type", "--delay", "30", DEMO.email);
+    await keys("Tab", "Tab");
+    await x("type", "--delay", "30", DEMO.password);
+    await keys("Return");
+    await waitFor("the sign-in", async () => (await logins()) > before, { timeout: 10000 });
     quick = await windowOfWidth(desktop, 680);
-    await x('windowactivate', '--sync', other.id);
+    await x("windowactivate", "--sync", other.id);
   });
   after(async () => {
-    app?.kill('SIGKILL');
+    app?.kill("SIGKILL");
     await desktop?.stop();
     await service?.close();
   });
 
-  test('the first Alt+Space after start maps the window once and changes its height once at most', async () => {
-    await keys('alt+space');
+  test("the first Alt+Space after start maps the window once and changes its height once at most", async () => {
+    await keys("alt+space");
     await mapped(quick);
     const heights = [];
     const end = Date.now() + 1500;
@@ -61,74 +68,80 @@ describe('the quick window in the shell started as a user starts it', () => {
       const g = await geometry(desktop, quick);
       if (g.mapped && heights.at(-1) !== g.height) heights.push(g.height);
     }
-    assert.ok(heights.length >= 1 && heights.length <= 2, `heights once shown: ${heights.join(' → ')}`);
+    assert.ok(heights.length >= 1 && heights.length <= 2, `heights once shown: ${heights.join(" → ")}`);
     assert.equal(await focused(), Number(quick));
-    await keys('Escape');
+    await keys("Escape");
     await mapped(quick, false);
   });
 
-  test('every Escape after a show hides the window', async () => {
+  test("every Escape after a show hides the window", async () => {
     for (let i = 0; i < 3; i += 1) {
-      await keys('alt+space');
+      await keys("alt+space");
       await mapped(quick);
-      await waitFor('the quick window focused', async () => (await focused()) === Number(quick));
+      await waitFor("the quick window focused", async () => (await focused()) === Number(quick));
       await sleep(300);
-      await keys('Escape');
+      await keys("Escape");
       await mapped(quick, false);
     }
   });
 
-  test('a file picked in the dialog from the paperclip is sent with Enter; the window stays shown through the dialog', async () => {
-    const file = path.join(desktop.base, 'nota.txt');
-    fs.writeFileSync(file, 'notas da reunião\n');
-    await keys('alt+space');
+  test("a file picked in the dialog from the paperclip is sent with Enter; the window stays shown through the dialog", async () => {
+    const file = path.join(desktop.base, "nota.txt");
+    fs.writeFileSync(file, "notas da reunião\n");
+    await keys("alt+space");
     await mapped(quick);
     await sleep(1000); // the agents are loaded
     const shown = await geometry(desktop, quick);
     // The paperclip sits left of the send button at the end of the input row.
-    await x('mousemove', String(shown.x + 605), String(shown.y + 73), 'click', '1');
-    const dialog = await windowNamed('Escolher ficheiros');
+    await x("mousemove", String(shown.x + 605), String(shown.y + 73), "click", "1");
+    const dialog = await windowNamed("Escolher ficheiros");
     await sleep(300);
-    assert.equal((await geometry(desktop, quick)).mapped, true, 'the window stays while its dialog is open');
-    await x('windowactivate', '--sync', dialog);
-    await keys('ctrl+l');
-    await x('type', '--delay', '30', file);
+    assert.equal((await geometry(desktop, quick)).mapped, true, "the window stays while its dialog is open");
+    await x("windowactivate", "--sync", dialog);
+    await keys("ctrl+l");
+    await x("type", "--delay", "30", file);
     await sleep(500); // the location bar completes the path
-    await keys('Return');
-    await waitFor('the dialog to close', async () => (await x('search', '--onlyvisible', '--name', '^Escolher ficheiros$')).code !== 0);
-    await waitFor('the focus back in the window', async () => (await focused()) === Number(quick));
-    const withChip = await waitFor('the chip row', async () => {
+    await keys("Return");
+    await waitFor(
+      "the dialog to close",
+      async () => (await x("search", "--onlyvisible", "--name", "^Escolher ficheiros$")).code !== 0,
+    );
+    await waitFor("the focus back in the window", async () => (await focused()) === Number(quick));
+    const withChip = await waitFor("the chip row", async () => {
       const g = await geometry(desktop, quick);
       return g.height > shown.height && g;
     });
     assert.equal(withChip.mapped, true);
     const before = (await requests()).length;
-    await keys('Return');
-    const sent = await waitFor('the upload and the send', async () => {
-      const paths = (await requests()).slice(before).filter((p) => p.startsWith('/bots/'));
+    await keys("Return");
+    const sent = await waitFor("the upload and the send", async () => {
+      const paths = (await requests()).slice(before).filter((p) => p.startsWith("/bots/"));
       return paths.length >= 2 && paths;
     });
-    assert.deepEqual(sent.slice(0, 2), ['/bots/b_chefe/files', '/bots/b_chefe/messages']);
-    await keys('Escape');
+    assert.deepEqual(sent.slice(0, 2), ["/bots/b_chefe/files", "/bots/b_chefe/messages"]);
+    await keys("Escape");
     await mapped(quick, false);
   });
 
-  test('a cancelled dialog gives the focus back; going to another application while it is open hides the window', async () => {
-    await keys('alt+space');
+  test("a cancelled dialog gives the focus back; going to another application while it is open hides the window", async () => {
+    await keys("alt+space");
     await mapped(quick);
     await sleep(500);
     const shown = await geometry(desktop, quick);
-    await x('mousemove', String(shown.x + 605), String(shown.y + 73), 'click', '1');
-    let dialog = await windowNamed('Escolher ficheiros');
-    await x('windowactivate', '--sync', dialog);
-    await keys('Escape');
-    await waitFor('the focus back in the window', async () => (await focused()) === Number(quick));
+    await x("mousemove", String(shown.x + 605), String(shown.y + 73), "click", "1");
+    let dialog = await windowNamed("Escolher ficheiros");
+    await x("windowactivate", "--sync", dialog);
+    await keys("Escape");
+    await waitFor("the focus back in the window", async () => (await focused()) === Number(quick));
     assert.equal((await geometry(desktop, quick)).mapped, true);
 
-    await x('mousemove', String(shown.x + 605), String(shown.y + 73), 'click', '1');
-    dialog = await windowNamed('Escolher ficheiros');
-    await x('windowactivate', '--sync', other.id);
+    await x("mousemove", String(shown.x + 605), String(shown.y + 73), "click", "1");
+    dialog = await windowNamed("Escolher ficheiros");
+    await x("windowactivate", "--sync", other.id);
     await mapped(quick, false);
-    await waitFor('the dialog to close', async () => (await x('search', '--onlyvisible', '--name', '^Escolher ficheiros$')).code !== 0);
+    await waitFor(
+      "the dialog to close",
+      async () => (await x("search", "--onlyvisible", "--name", "^Escolher ficheiros$")).code !== 0,
+    );
   });
 });

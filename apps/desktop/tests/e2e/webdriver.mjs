@@ -1,16 +1,16 @@
 // A small W3C WebDriver client over fetch, enough to drive WebKitWebDriver.
-import { setTimeout as sleep } from 'node:timers/promises';
+import { setTimeout as sleep } from "node:timers/promises";
 
 export class WebDriverError extends Error {
   constructor(status, value) {
-    super(`${value?.error ?? status}: ${value?.message ?? ''}`);
+    super(`${value?.error ?? status}: ${value?.message ?? ""}`);
     this.value = value;
   }
 }
 
 // `spawn` starts the driver process (the desktop's, so that it shares the app's environment).
 export async function startDriver({ port, spawn }) {
-  const child = spawn('WebKitWebDriver', [`--port=${port}`]);
+  const child = spawn("WebKitWebDriver", [`--port=${port}`]);
   const log = () => child.output;
   const base = `http://127.0.0.1:${port}`;
   for (let i = 0; i < 100; i += 1) {
@@ -29,7 +29,7 @@ export async function startDriver({ port, spawn }) {
 async function call(base, method, path, body) {
   const response = await fetch(`${base}${path}`, {
     method,
-    headers: { 'content-type': 'application/json' },
+    headers: { "content-type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
   });
   const data = await response.json().catch(() => ({}));
@@ -39,7 +39,7 @@ async function call(base, method, path, body) {
 
 export class Session {
   static async create(base, capabilities) {
-    const value = await call(base, 'POST', '/session', { capabilities: { alwaysMatch: capabilities } });
+    const value = await call(base, "POST", "/session", { capabilities: { alwaysMatch: capabilities } });
     return new Session(base, value.sessionId);
   }
 
@@ -53,31 +53,31 @@ export class Session {
   }
 
   handles() {
-    return this.request('GET', '/window/handles');
+    return this.request("GET", "/window/handles");
   }
 
   switchTo(handle) {
-    return this.request('POST', '/window', { handle });
+    return this.request("POST", "/window", { handle });
   }
 
   url() {
-    return this.request('GET', '/url');
+    return this.request("GET", "/url");
   }
 
   navigate(url) {
-    return this.request('POST', '/url', { url });
+    return this.request("POST", "/url", { url });
   }
 
   // Runs an async function body; `done` is the last argument, as the protocol gives it.
   executeAsync(script, args = []) {
-    return this.request('POST', '/execute/async', { script, args });
+    return this.request("POST", "/execute/async", { script, args });
   }
 
   execute(script, args = []) {
-    return this.request('POST', '/execute/sync', { script, args });
+    return this.request("POST", "/execute/sync", { script, args });
   }
 
   async delete() {
-    await call(this.base, 'DELETE', `/session/${this.id}`).catch(() => {});
+    await call(this.base, "DELETE", `/session/${this.id}`).catch(() => {});
   }
 }

@@ -1,12 +1,12 @@
 // The page API of the app's own pages: invoke commands, listen to events, and the page
 // scripts of the facilities (link opener, notifications, start at login, shortcut).
 (() => {
-  'use strict';
+  "use strict";
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kalvo;
   if (!channel || window.__KALVO__) return;
 
   const toBase64 = (bytes) => {
-    let text = '';
+    let text = "";
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(text);
   };
@@ -15,7 +15,8 @@
   const invoke = async (cmd, args) => {
     const message = { cmd: String(cmd) };
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
-      const view = args instanceof ArrayBuffer ? new Uint8Array(args) : new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
+      const view =
+        args instanceof ArrayBuffer ? new Uint8Array(args) : new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
       message.bytes = toBase64(view);
     } else {
       message.args = args === undefined ? {} : args;
@@ -26,9 +27,9 @@
     } catch (error) {
       throw String(error && error.message !== undefined ? error.message : error);
     }
-    if (typeof text !== 'string') throw 'sem resposta do Kalvo';
+    if (typeof text !== "string") throw "sem resposta do Kalvo";
     const answer = JSON.parse(text);
-    if (Object.prototype.hasOwnProperty.call(answer, 'err')) throw answer.err;
+    if (Object.prototype.hasOwnProperty.call(answer, "err")) throw answer.err;
     return answer.ok;
   };
 
@@ -38,7 +39,7 @@
     event = String(event);
     let entry = listeners.get(event);
     if (!entry) {
-      entry = { callbacks: new Set(), ready: invoke('event|listen', { event }) };
+      entry = { callbacks: new Set(), ready: invoke("event|listen", { event }) };
       listeners.set(event, entry);
       entry.ready.catch(() => {
         if (listeners.get(event) === entry) listeners.delete(event);
@@ -58,7 +59,7 @@
       entry.callbacks.delete(callback);
       if (entry.callbacks.size === 0 && listeners.get(event) === entry) {
         listeners.delete(event);
-        invoke('event|unlisten', { event }).catch(() => {});
+        invoke("event|unlisten", { event }).catch(() => {});
       }
     };
   };
@@ -81,48 +82,48 @@
     invoke,
     listen,
     autostart: Object.freeze({
-      enable: () => invoke('autostart|enable'),
-      disable: () => invoke('autostart|disable'),
-      isEnabled: () => invoke('autostart|is_enabled'),
+      enable: () => invoke("autostart|enable"),
+      disable: () => invoke("autostart|disable"),
+      isEnabled: () => invoke("autostart|is_enabled"),
     }),
     globalShortcut: Object.freeze({
-      register: (shortcut) => invoke('global-shortcut|register', { shortcut }),
-      unregister: (shortcut) => invoke('global-shortcut|unregister', { shortcut }),
+      register: (shortcut) => invoke("global-shortcut|register", { shortcut }),
+      unregister: (shortcut) => invoke("global-shortcut|unregister", { shortcut }),
     }),
   });
-  Object.defineProperty(window, '__KALVO__', { value: host, enumerable: false });
-  Object.defineProperty(window, '__KALVO_DELIVER__', { value: deliver, enumerable: false });
+  Object.defineProperty(window, "__KALVO__", { value: host, enumerable: false });
+  Object.defineProperty(window, "__KALVO_DELIVER__", { value: deliver, enumerable: false });
 
   // Link opener: new-context links with a web, mail or telephone address go to the system.
-  window.addEventListener('click', (event) => {
+  window.addEventListener("click", (event) => {
     if (event.button !== 0 || event.metaKey || event.altKey || event.defaultPrevented) return;
     const anchor = event.composedPath().find((node) => node instanceof HTMLAnchorElement || node instanceof SVGAElement);
     if (!anchor) return;
     const href = anchor instanceof SVGAElement ? anchor.href.baseVal : anchor.href;
     if (!href) return;
-    const target = anchor.getAttribute('target');
-    if (target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    const target = anchor.getAttribute("target");
+    if (target !== "_blank" && !event.ctrlKey && !event.shiftKey) return;
     let url;
     try {
       url = new URL(href, location.href);
     } catch {
       return;
     }
-    if (!['http:', 'https:', 'mailto:', 'tel:'].includes(url.protocol)) return;
+    if (!["http:", "https:", "mailto:", "tel:"].includes(url.protocol)) return;
     event.preventDefault();
-    invoke('opener|open_url', { url: url.href }).catch(() => {});
+    invoke("opener|open_url", { url: url.href }).catch(() => {});
   });
 
   // Drag regions move the window; a double click toggles maximisation.
-  window.addEventListener('mousedown', (event) => {
+  window.addEventListener("mousedown", (event) => {
     if (event.button !== 0) return;
     const target = event.target instanceof Element ? event.target : null;
-    const region = target && target.closest('[data-kalvo-drag-region]');
+    const region = target && target.closest("[data-kalvo-drag-region]");
     if (!region) return;
     // Controls inside a drag region keep their own clicks.
-    const control = target.closest('button, a, input, textarea, select, [contenteditable]');
+    const control = target.closest("button, a, input, textarea, select, [contenteditable]");
     if (control && region.contains(control)) return;
-    invoke(event.detail === 2 ? 'window|toggle_maximize' : 'window|start_dragging').catch(() => {});
+    invoke(event.detail === 2 ? "window|toggle_maximize" : "window|start_dragging").catch(() => {});
   });
 
   // Notifications: the page's Notification posts through the notification facility.
@@ -130,17 +131,17 @@
     constructor(title, options = {}) {
       super();
       this.title = String(title);
-      this.body = options.body === undefined ? '' : String(options.body);
-      invoke('notification|notify', { title: this.title, body: this.body }).catch(() => {});
+      this.body = options.body === undefined ? "" : String(options.body);
+      invoke("notification|notify", { title: this.title, body: this.body }).catch(() => {});
     }
     close() {}
     static get permission() {
-      return 'granted';
+      return "granted";
     }
     static requestPermission(callback) {
-      if (typeof callback === 'function') callback('granted');
-      return Promise.resolve('granted');
+      if (typeof callback === "function") callback("granted");
+      return Promise.resolve("granted");
     }
   }
-  Object.defineProperty(window, 'Notification', { value: KalvoNotification, configurable: true, writable: true });
+  Object.defineProperty(window, "Notification", { value: KalvoNotification, configurable: true, writable: true });
 })();
