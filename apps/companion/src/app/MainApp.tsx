@@ -1,5 +1,6 @@
 import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useAuth } from "../auth/useAuth";
+import { Composer } from "../composer/Composer";
 import { Conversation } from "../conversation/Conversation";
 import { DesktopSync } from "../desktop/DesktopSync";
 import { setThreadTenant } from "../conversation/threadStore";
@@ -173,6 +174,7 @@ export function MainApp() {
             sidebarCollapsed={collapsed}
             onToggleSidebar={toggleCollapsed}
             onOpenSidebar={() => setDrawerOpen(true)}
+            Composer={Composer}
           />
         ) : (
           <div className="flex flex-1 items-center justify-center p-6">

@@ -6,16 +6,10 @@ import { pageHasFocus } from "../lib/notices";
 import { canNotify } from "../lib/notifyPrefs";
 import { isRecord } from "../lib/storage";
 import type { Approval, Bot } from "../lib/types";
-import {
-  isDesktop,
-  notifyDesktop,
-  onTrayAction,
-  onUpdate,
-  onWindowVisible,
-  pushDesktopState,
-  toastHide,
-  type UpdateInfo,
-} from "./desktopBridge";
+import { notifyDesktop, pushDesktopState, toastHide } from "./bridge/commands";
+import { onTrayAction, onUpdate, onWindowVisible } from "./bridge/events";
+import { isDesktop } from "./bridge/host";
+import { type UpdateInfo } from "./bridge/types";
 import {
   approvalNotice,
   desktopStateFor,

@@ -1,7 +1,7 @@
 // The JSON-RPC 2.0 peer of one Link machine: numbers and times requests,
 // matches answers, hands the agent's requests and notifications to its owner
 // and reconnects by itself with a doubling delay until it is closed.
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../../lib/storage";
 
 export interface LinkChannel {
   send(text: string): void;

@@ -2,13 +2,13 @@
 // reachable, keeps its session list, opens one session at a time into a
 // transcript view, sends prompts and answers the agent's requests. Views read
 // one snapshot, replaced on every change.
-import { agentExtensionNamespace } from "../lib/config";
-import { isRecord } from "../lib/storage";
+import { agentExtensionNamespace } from "../../lib/config";
+import { isRecord } from "../../lib/storage";
 import {
   activityOf,
   agentAbilities,
   agentInfo,
-  errorText,
+  rpcErrorText,
   isMethodNotFound,
   linkRequest,
   newestFirst,
@@ -22,7 +22,7 @@ import {
   type LinkSessionSummary,
 } from "./acpRecords";
 import { mergeDevice, type Device } from "./linkDevice";
-import type { FrameScheduler } from "../lib/frame";
+import type { FrameScheduler } from "../../lib/frame";
 import { FrameNotifier } from "./frameNotifier";
 import { isLocalFailure, LinkConnection, type LinkStatus, type LinkTransport } from "./linkConnection";
 import { cacheKey, linkSessionCache, type CachedSession } from "./sessionCache";
@@ -248,7 +248,7 @@ export class LinkSessionManager {
       this.abilities = agentAbilities(answer);
       this.set({ agent: agentInfo(answer), error: null });
     } catch (error) {
-      if (!isLocalFailure(error)) this.set({ error: INIT_FAILED + errorText(error) });
+      if (!isLocalFailure(error)) this.set({ error: INIT_FAILED + rpcErrorText(error) });
       return;
     }
     await this.refreshSessions();
@@ -275,7 +275,7 @@ export class LinkSessionManager {
       if (isMethodNotFound(error)) {
         this.abilities = { ...this.abilities, list: false };
         this.set({ sessionsLoaded: true });
-      } else if (!isLocalFailure(error)) this.set({ error: LIST_FAILED + errorText(error), sessionsLoaded: true });
+      } else if (!isLocalFailure(error)) this.set({ error: LIST_FAILED + rpcErrorText(error), sessionsLoaded: true });
       return;
     }
     void vendor.then((answer) => {
@@ -341,7 +341,7 @@ export class LinkSessionManager {
       if (now && seq === this.loadSeq)
         this.endOpening(id, seq, withChoices({ ...now, items: mine ? mine.rebuild.items : now.items }, answer));
     } catch (error) {
-      if (!isLocalFailure(error)) this.set({ error: `Não foi possível abrir a sessão: ${errorText(error)}` });
+      if (!isLocalFailure(error)) this.set({ error: `Não foi possível abrir a sessão: ${rpcErrorText(error)}` });
     } finally {
       if (this.loading?.seq === seq) this.loading = null;
       if (this.isOpen(id) && this.current.opening && seq === this.loadSeq) this.set({ opening: false, fromCache: false });
@@ -375,7 +375,7 @@ export class LinkSessionManager {
       for (const { update } of early) this.sessionUpdate(id, update);
       return id;
     } catch (error) {
-      this.set({ error: `Não foi possível criar a sessão: ${errorText(error)}` });
+      this.set({ error: `Não foi possível criar a sessão: ${rpcErrorText(error)}` });
       return null;
     } finally {
       this.creating -= 1;
@@ -406,7 +406,7 @@ export class LinkSessionManager {
       this.promptAnswered(id);
       const now = this.isOpen(id);
       if (!now) return;
-      const notice = `O agente não conseguiu responder: ${errorText(error)}`;
+      const notice = `O agente não conseguiu responder: ${rpcErrorText(error)}`;
       this.setActive({
         ...now,
         running: false,
@@ -466,7 +466,7 @@ export class LinkSessionManager {
       const now = this.isOpen(active.id);
       if (now) this.setActive({ ...now, [field]: choice[field] });
     } catch (error) {
-      this.set({ error: prefix + errorText(error) });
+      this.set({ error: prefix + rpcErrorText(error) });
     }
   }
 

@@ -1,6 +1,6 @@
 // How the session manager reads the agent's answers and requests: pure
 // functions over the JSON the agent sent.
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../../lib/storage";
 import { LinkRpcError } from "./linkConnection";
 import { asText, parseToolContent, toolCommand, type FileChange } from "./toolContent";
 import type { Choice, LinkSessionView } from "./transcript";
@@ -159,7 +159,7 @@ export function linkRequest(id: unknown, method: string, params: unknown): LinkR
   };
 }
 
-export function errorText(error: unknown): string {
+export function rpcErrorText(error: unknown): string {
   if (error instanceof LinkRpcError) {
     return typeof error.data === "string" && error.data ? `${error.message}: ${error.data}` : error.message;
   }
