@@ -7,7 +7,7 @@ import { setThreadTenant } from "../conversation/threadStore";
 import { usePendingActivity } from "../conversation/useThread";
 import { on } from "../lib/bus";
 import type { Notice } from "../lib/notices";
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
 import { uiGet, uiSet } from "../lib/uiStore";
 import { LinkMachineWatcher } from "../link/LinkMachineWatcher";
 import { Sidebar } from "../sidebar/Sidebar";

@@ -2,7 +2,7 @@ import { memo, useCallback, useEffect, useState } from "react";
 import { api } from "../lib/api";
 import { on } from "../lib/bus";
 import { parseJsonText } from "../lib/jsonText";
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
 import type { Approval } from "../lib/types";
 import { ApprovalCard } from "../ui/ApprovalCard";
 import { Note } from "../ui/Note";

@@ -5,7 +5,7 @@ import { on } from "../lib/bus";
 import { cache } from "../lib/cache";
 import { pageFrame } from "../lib/frame";
 import { whenIdle } from "../lib/idle";
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
 import type { Attachment, Message } from "../lib/types";
 import {
   applyRunEvent,

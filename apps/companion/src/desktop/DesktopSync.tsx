@@ -4,7 +4,7 @@ import { ApiError } from "../lib/apiError";
 import { on } from "../lib/bus";
 import { pageHasFocus } from "../lib/notices";
 import { canNotify } from "../lib/notifyPrefs";
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
 import type { Approval, Bot } from "../lib/types";
 import { notifyDesktop, pushDesktopState, toastHide } from "./bridge/commands";
 import { onTrayAction, onUpdate, onWindowVisible } from "./bridge/events";

@@ -1,7 +1,7 @@
 // How the session manager reads the agent's answers and requests: pure
 // functions over the JSON the agent sent.
 import { AcpMethod } from "./acpMethods";
-import { isRecord } from "../../lib/storage";
+import { isRecord } from "../../lib/isRecord";
 import { LinkRpcError } from "./linkConnection";
 import { asText, parseToolContent, toolCommand, type FileChange } from "./toolContent";
 import type { Choice, LinkSessionView } from "./transcript";

@@ -4,7 +4,7 @@
 // one snapshot, replaced on every change.
 import { AcpMethod, type AcpMethodName } from "./acpMethods";
 import { agentExtensionNamespace } from "../../lib/config";
-import { isRecord } from "../../lib/storage";
+import { isRecord } from "../../lib/isRecord";
 import {
   activityOf,
   agentAbilities,
