@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useEffectEvent, useRef, useState, type KeyboardEvent } from "react";
+import { useAutoGrow } from "../ui/useAutoGrow";
 import { BotAvatar } from "../identity/BotAvatar";
 import { afterPaint } from "../lib/frame";
 import { getToken } from "../lib/token";
@@ -54,7 +55,7 @@ export function QuickPanel() {
   const [resets, setResets] = useState(0);
   const [shows, setShows] = useState(0);
   const [pendingSay, setPendingSay] = useState(false);
-  const text = useRef<HTMLTextAreaElement>(null);
+  const text = useAutoGrow(input, TEXT_MAX, TEXT_MIN, resets);
   const root = useRef<HTMLDivElement>(null);
   const picker = useRef<HTMLInputElement>(null);
 
@@ -110,7 +111,7 @@ export function QuickPanel() {
       stopSay();
       clearTimeout(focusTimer);
     };
-  }, [load, clearPage]);
+  }, [load, clearPage, text]);
 
   // A cancelled file dialog gives the focus back to the text area too.
   useEffect(() => {
@@ -134,14 +135,6 @@ export function QuickPanel() {
 
   // The window follows the card, told again on each show (the shell shows it at its small size).
   useReportedHeight(root, quickResize, { key: `${resets}:${shows}:${signedIn}` });
-
-  // One row high, growing with its text up to a limit, then scrolling.
-  useEffect(() => {
-    const area = text.current;
-    if (!area) return;
-    area.style.height = "0px";
-    area.style.height = `${Math.min(TEXT_MAX, Math.max(TEXT_MIN, area.scrollHeight))}px`;
-  }, [input, resets]);
 
   const submit = () => {
     const plan = planSend(agents, input, chosen, files.length, working);
