@@ -3,13 +3,29 @@ import { createNodeResolver, importX } from "eslint-plugin-import-x";
 import reactHooks from "eslint-plugin-react-hooks";
 import tseslint from "typescript-eslint";
 
-// Layers of src/, imported one way only: app → features → shared. Every folder of src/ that is
-// neither shared nor the app is a feature, so a new feature folder is covered without a change here.
-const SHARED = "lib|ui|identity|styles";
-const shared = `./src/@(${SHARED})/**`;
-const features = `./src/!(${SHARED}|app)/**`;
+import { readdirSync } from "node:fs";
+
+// Layers of src/, imported one way only: app → features → shared. What every feature may use is
+// named here once: the shared folders, and the modules the Layout makes common to all features.
+const SHARED = ["lib", "ui", "identity", "styles"];
+const COMMON = ["./src/markdown/**", "./src/desktop/bridge/**"];
+// Every other folder of src/ is a feature, read from the tree so a new folder is covered unedited.
+const FEATURES = readdirSync(`${import.meta.dirname}/src`, { withFileTypes: true })
+  .filter((entry) => entry.isDirectory() && ![...SHARED, "app"].includes(entry.name))
+  .map((entry) => entry.name);
+const shared = `./src/@(${SHARED.join("|")})/**`;
+const features = `./src/!(${[...SHARED, "app"].join("|")})/**`;
 const app = "./src/{app/**,main.tsx}";
-const notShared = `./src/{!(${SHARED})/**,main.tsx}`;
+const notShared = `./src/{!(${SHARED.join("|")})/**,main.tsx}`;
+// Link's protocol side (connection, transports, session manager, transcript, cache) holds no React.
+const linkProtocol = "./src/link/protocol/**";
+
+const featureZones = FEATURES.map((name) => ({
+  target: `./src/${name}/**`,
+  from: `./src/!(${[name, ...SHARED, "app"].join("|")})/**`,
+  except: COMMON,
+  message: `A feature imports only shared code and ${COMMON.join(", ")}; the app hands it the rest.`,
+}));
 
 export default tseslint.config(
   { ignores: ["dist", "node_modules", "public/sw.js"] },
@@ -45,8 +61,19 @@ export default tseslint.config(
               message: "Shared code (src/lib, src/ui, src/identity, src/styles) imports only shared code.",
             },
             { target: features, from: app, message: "A feature never imports the app layer (src/app, main.tsx)." },
+            ...featureZones,
+            { target: linkProtocol, from: "./src/**/*.tsx", message: "Link's protocol side imports no components." },
           ],
         },
+      ],
+    },
+  },
+  {
+    files: ["src/link/protocol/**/*.ts"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        { patterns: [{ regex: "^react(-dom)?(/|$)", message: "Link's protocol side imports no React." }] },
       ],
     },
   },

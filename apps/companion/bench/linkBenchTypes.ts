@@ -1,1 +1,1 @@
-export type { Device as LinkDevice } from "../src/link/linkDevice";
+export type { Device as LinkDevice } from "../src/link/protocol/linkDevice";

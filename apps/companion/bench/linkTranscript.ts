@@ -2,10 +2,10 @@
 // and applying 10,000 live chunks to a 600-item transcript, each through the
 // whole road (text frame → connection → manager → reducer), and the reducer's
 // share of it. Usage: npm run bench:link
-import { LinkSessionManager, type SessionStore } from "../src/link/sessionManager";
-import type { LinkChannel, LinkTransport } from "../src/link/linkConnection";
+import { LinkSessionManager, type SessionStore } from "../src/link/protocol/sessionManager";
+import type { LinkChannel, LinkTransport } from "../src/link/protocol/linkConnection";
 import type { LinkDevice } from "./linkBenchTypes";
-import { applyLive, applyLiveAll, newRebuild, newView, replayUpdate, type Update } from "../src/link/transcript";
+import { applyLive, applyLiveAll, newRebuild, newView, replayUpdate, type Update } from "../src/link/protocol/transcript";
 
 const RUNS = 15;
 const store: SessionStore = { get: async () => null, put: async () => undefined };

@@ -2,7 +2,7 @@
 // never end (a `cat` of a binary file), colour and cursor sequences, and what
 // compilers, `ls --hyperlink` and progress bars really print.
 // Not a test: it prints figures. Usage: npm run bench:escapes
-import { cleanToolOutput } from "../src/link/toolContent";
+import { cleanToolOutput } from "../src/link/protocol/toolContent";
 
 const RUNS = 9;
 const SIZE = 1 << 20;

@@ -1,8 +1,8 @@
 // Test-only entry: the desktop end-to-end test bundles this file and runs it
 // in the real shell's main window through WebDriver. It is not part of the app.
-import { desktopTransport } from "../src/link/desktopTransport";
-import type { LinkChannel, LinkTransport } from "../src/link/linkConnection";
-import { LinkSessionManager } from "../src/link/sessionManager";
+import { desktopTransport } from "../src/link/protocol/desktopTransport";
+import type { LinkChannel, LinkTransport } from "../src/link/protocol/linkConnection";
+import { LinkSessionManager } from "../src/link/protocol/sessionManager";
 
 interface Harness {
   statuses: { status: string; at: number }[];

@@ -4,9 +4,9 @@
 // the page loads (`__transport`, the benchmark's scripted agent) replaces the hub's.
 import "../src/styles/index.css";
 import { createRoot } from "react-dom/client";
-import type { LinkTransport } from "../src/link/linkConnection";
-import type { Device } from "../src/link/linkDevice";
-import { linkSessionCache } from "../src/link/sessionCache";
+import type { LinkTransport } from "../src/link/protocol/linkConnection";
+import type { Device } from "../src/link/protocol/linkDevice";
+import { linkSessionCache } from "../src/link/protocol/sessionCache";
 import { LinkWorkspace } from "../src/link/workspace/LinkWorkspace";
 import { warmMarkdown } from "../src/markdown/warmUp";
 

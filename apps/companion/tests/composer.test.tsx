@@ -1,7 +1,8 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { Composer } from "../src/composer/Composer";
-import { canSend, composerKeyAction } from "../src/composer/composerKeys";
+import { canSend } from "../src/composer/composerKeys";
+import { composerKeyAction } from "../src/ui/sendOnEnter";
 
 describe("composer keys", () => {
   it.each([

@@ -1,6 +1,12 @@
 import { describe, expect, it, vi } from "vitest";
-import * as bridge from "../src/desktop/desktopBridge";
-import { externalLinkTarget, isBlockedShortcut, listenDesktop, pageClasses, selectPage } from "../src/desktop/desktopBridge";
+import * as commands from "../src/desktop/bridge/commands";
+import * as events from "../src/desktop/bridge/events";
+import * as host from "../src/desktop/bridge/host";
+
+const bridge = { ...host, ...commands, ...events };
+import { listenDesktop } from "../src/desktop/bridge/events";
+import { externalLinkTarget, isBlockedShortcut } from "../src/desktop/hardening";
+import { pageClasses, selectPage } from "../src/desktop/pageSelection";
 import { installHost } from "./fakeHost";
 
 const flush = () => new Promise((r) => setTimeout(r, 0));

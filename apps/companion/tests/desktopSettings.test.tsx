@@ -1,6 +1,6 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import type { DesktopInfo, SystemInfo } from "../src/desktop/desktopBridge";
+import type { DesktopInfo, SystemInfo } from "../src/desktop/bridge/types";
 import { DesktopSettings } from "../src/settings/desktop/DesktopSettings";
 import { appMemoryCaption, memoryText, processorText, shortcutText, systemText } from "../src/settings/desktop/systemFacts";
 import { installHost } from "./fakeHost";

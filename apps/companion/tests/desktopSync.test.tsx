@@ -1,7 +1,7 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { DesktopSync, type DesktopSyncProps } from "../src/desktop/DesktopSync";
-import type { DesktopState } from "../src/desktop/desktopBridge";
+import type { DesktopState } from "../src/desktop/bridge/types";
 import { api } from "../src/lib/api";
 import { ApiError } from "../src/lib/apiError";
 import { emit } from "../src/lib/bus";

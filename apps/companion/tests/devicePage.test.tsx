@@ -6,7 +6,6 @@ import { DevicePage } from "../src/link/DevicePage";
 import { mountPerTest } from "./mount";
 
 const auth = vi.hoisted(() => ({ user: { email: "ana@kalvo.test" } as { email: string } | null }));
-vi.mock("../src/auth/useAuth", () => ({ useAuth: () => ({ user: auth.user }) }));
 
 const m = mountPerTest();
 const render = (node: React.ReactNode) => m.render(node);
@@ -39,7 +38,7 @@ afterEach(() => {
 
 describe("the device page", () => {
   it("formats what is typed and names the account", () => {
-    render(<DevicePage />);
+    render(<DevicePage user={auth.user} />);
     expect(document.activeElement).toBe(field());
     expect(button().disabled).toBe(true);
     type("8y5r xe74");
@@ -51,9 +50,9 @@ describe("the device page", () => {
   });
 
   it("takes the address's code upper-cased and trimmed, and follows it when it changes", () => {
-    render(<DevicePage initialCode=" abcd-efgh " />);
+    render(<DevicePage user={auth.user} initialCode=" abcd-efgh " />);
     expect(field().value).toBe("ABCD-EFGH");
-    render(<DevicePage initialCode="wxyz-1234" />);
+    render(<DevicePage user={auth.user} initialCode="wxyz-1234" />);
     expect(field().value).toBe("WXYZ-1234");
   });
 
@@ -63,7 +62,7 @@ describe("the device page", () => {
     ["abcdefgh", "ABCD-EFGH"],
   ])("typing %j sends %j", async (typed, sent) => {
     const approve = vi.spyOn(api, "approveDevice").mockResolvedValue(undefined);
-    render(<DevicePage />);
+    render(<DevicePage user={auth.user} />);
     type(typed);
     await submit();
     if (sent === null) {
@@ -79,7 +78,7 @@ describe("the device page", () => {
     let finish!: () => void;
     vi.spyOn(api, "approveDevice").mockReturnValue(new Promise<void>((resolve) => (finish = resolve)));
     const onDone = vi.fn();
-    render(<DevicePage initialCode="8Y5R-XE74" onDone={onDone} />);
+    render(<DevicePage user={auth.user} initialCode="8Y5R-XE74" onDone={onDone} />);
     await submit();
     expect(button().textContent).toBe("A aprovar…");
     expect(button().disabled).toBe(true);
@@ -101,7 +100,7 @@ describe("the device page", () => {
     [new TypeError("Failed to fetch"), "Não foi possível aprovar o dispositivo. Confirma se o código não expirou."],
   ])("a failure shows its text and gives the button back (%s)", async (failure, text) => {
     vi.spyOn(api, "approveDevice").mockRejectedValueOnce(failure).mockResolvedValueOnce(undefined);
-    render(<DevicePage initialCode="8Y5R-XE74" />);
+    render(<DevicePage user={auth.user} initialCode="8Y5R-XE74" />);
     await submit();
     expect(alertText()).toBe(text);
     expect(button().textContent).toBe("Aprovar dispositivo");
@@ -113,7 +112,7 @@ describe("the device page", () => {
 
   it("shows markup and direction controls in the address's code and the e-mail as text", () => {
     auth.user = { email: '<img src=x onerror="alert(1)">\u202e@kalvo.test' };
-    render(<DevicePage initialCode="<b>x</b>" />);
+    render(<DevicePage user={auth.user} initialCode="<b>x</b>" />);
     expect(field().value).toBe("<B>X</B>");
     expect(m.host.querySelector("img[onerror], b")).toBeNull();
     expect(m.host.textContent).toContain('<img src=x onerror="alert(1)">\u202e@kalvo.test');

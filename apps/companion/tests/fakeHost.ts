@@ -1,5 +1,5 @@
-import type { HostEvent, KalvoHost } from "../src/desktop/hostTypes";
-import type { ShellEventName } from "../src/desktop/shellEvents";
+import type { HostEvent, KalvoHost } from "../src/desktop/bridge/hostTypes";
+import type { ShellEventName } from "../src/desktop/bridge/shellEvents";
 
 // A host object that records calls, answers from a table, and lets a test
 // decide when a subscription is confirmed.

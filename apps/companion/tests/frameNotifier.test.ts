@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { FrameNotifier } from "../src/link/frameNotifier";
+import { FrameNotifier } from "../src/link/protocol/frameNotifier";
 
 // A notifier on hand-run frames: each request runs at the next `frame()`.
 function notifier() {

@@ -1,5 +1,5 @@
 import { beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { hardenDesktop } from "../src/desktop/desktopBridge";
+import { hardenDesktop } from "../src/desktop/hardening";
 import { FakeHost } from "./fakeHost";
 
 // hardenDesktop attaches document listeners for the page's life, so this

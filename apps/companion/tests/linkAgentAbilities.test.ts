@@ -1,9 +1,9 @@
 // What the manager does with what an agent declares and answers: a plain agent that can
 // neither replay nor list sessions, a list that fails, a vendor list that never comes.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { LinkRpcError } from "../src/link/linkConnection";
-import type { Device } from "../src/link/linkDevice";
-import { LinkSessionManager } from "../src/link/sessionManager";
+import { LinkRpcError } from "../src/link/protocol/linkConnection";
+import type { Device } from "../src/link/protocol/linkDevice";
+import { LinkSessionManager } from "../src/link/protocol/sessionManager";
 import { AGENT_CAPABILITIES, FakeTransport, flush, type FakeChannel } from "./linkFakes";
 import { MemoryCache } from "./linkEngine";
 

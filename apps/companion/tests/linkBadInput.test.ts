@@ -1,8 +1,8 @@
 // Hostile or broken peers: nothing throws out, nothing grows without bound,
 // and waiting calls end with the connection's own texts.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { LinkSessionManager, type LinkManagerState } from "../src/link/sessionManager";
-import type { Device } from "../src/link/linkDevice";
+import { LinkSessionManager, type LinkManagerState } from "../src/link/protocol/sessionManager";
+import type { Device } from "../src/link/protocol/linkDevice";
 import { FakeTransport, answerBasics, flush, openManager } from "./linkFakes";
 import { MemoryCache } from "./linkEngine";
 

@@ -1,7 +1,7 @@
 import { IDBFactory } from "fake-indexeddb";
 import { describe, expect, it } from "vitest";
-import { DB_NAME, LinkSessionCache, cacheKey } from "../src/link/sessionCache";
-import { newView, type LinkItem, type LinkSessionView } from "../src/link/transcript";
+import { DB_NAME, LinkSessionCache, cacheKey } from "../src/link/protocol/sessionCache";
+import { newView, type LinkItem, type LinkSessionView } from "../src/link/protocol/transcript";
 
 const items = (n: number): LinkItem[] =>
   Array.from({ length: n }, (_, i) => ({ kind: "agent", id: `agent-${i}`, text: `#${i}` }));

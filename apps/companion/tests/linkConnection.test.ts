@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { LinkConnection, LinkRpcError, type LinkConnectionHandlers, type LinkStatus } from "../src/link/linkConnection";
+import { LinkConnection, LinkRpcError, type LinkConnectionHandlers, type LinkStatus } from "../src/link/protocol/linkConnection";
 import { FakeTransport, flush } from "./linkFakes";
 
 function setup(viaHub = false, keepAlive = false) {

@@ -5,10 +5,10 @@ import { existsSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
-import type { LinkChannel, LinkTransport } from "../src/link/linkConnection";
-import type { LinkManagerState, LinkSessionManager } from "../src/link/sessionManager";
-import type { CachedSession } from "../src/link/sessionCache";
-import type { LinkSessionView } from "../src/link/transcript";
+import type { LinkChannel, LinkTransport } from "../src/link/protocol/linkConnection";
+import type { LinkManagerState, LinkSessionManager } from "../src/link/protocol/sessionManager";
+import type { CachedSession } from "../src/link/protocol/sessionCache";
+import type { LinkSessionView } from "../src/link/protocol/transcript";
 
 export const ENGINE = resolve(__dirname, "../../../dev/engine/bin/kalvo");
 export const engineBuilt = () => existsSync(resolve(__dirname, "../../../dev/engine/dist/src/main.js"));

@@ -1,7 +1,7 @@
 import { vi } from "vitest";
-import type { LinkChannel, LinkTransport } from "../src/link/linkConnection";
-import type { Device } from "../src/link/linkDevice";
-import { LinkSessionManager, type LinkManagerState } from "../src/link/sessionManager";
+import type { LinkChannel, LinkTransport } from "../src/link/protocol/linkConnection";
+import type { Device } from "../src/link/protocol/linkDevice";
+import { LinkSessionManager, type LinkManagerState } from "../src/link/protocol/sessionManager";
 import { MemoryCache } from "./linkEngine";
 
 // A channel whose traffic the test reads and drives.

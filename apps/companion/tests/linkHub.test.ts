@@ -10,10 +10,10 @@ vi.mock("../src/lib/config", () => ({
   agentExtensionNamespace: "_kalvo",
 }));
 
-import { hubSocketAddress, hubTransport, openLinkSocket } from "../src/link/hubTransport";
-import { linkApi } from "../src/link/linkApi";
-import type { Device } from "../src/link/linkDevice";
-import { LinkSessionManager } from "../src/link/sessionManager";
+import { hubSocketAddress, hubTransport, openLinkSocket } from "../src/link/protocol/hubTransport";
+import { linkApi } from "../src/link/protocol/linkApi";
+import type { Device } from "../src/link/protocol/linkDevice";
+import { LinkSessionManager } from "../src/link/protocol/sessionManager";
 import { engineBuilt, MemoryCache, until } from "./linkEngine";
 import { kalvoLink, linkMachine, startHub, type Hub, type LinkedMachine } from "./linkHubPeers";
 

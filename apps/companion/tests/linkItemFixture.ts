@@ -1,6 +1,6 @@
-import type { LinkRequest } from "../src/link/acpRecords";
-import type { FileChange } from "../src/link/toolContent";
-import type { ToolItem } from "../src/link/transcript";
+import type { LinkRequest } from "../src/link/protocol/acpRecords";
+import type { FileChange } from "../src/link/protocol/toolContent";
+import type { ToolItem } from "../src/link/protocol/transcript";
 
 // A finished read of one file; tests change what they look at.
 export const toolItem = (id: string, extra: Partial<ToolItem> = {}): ToolItem => ({

@@ -2,7 +2,7 @@ import { render } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { groupTranscript } from "../src/link/items/groupTranscript";
 import { TranscriptGroupView } from "../src/link/items/TranscriptGroupView";
-import { newView, type LinkItem } from "../src/link/transcript";
+import { newView, type LinkItem } from "../src/link/protocol/transcript";
 import { SessionTranscript } from "../src/link/workspace/SessionTranscript";
 import { toolItem } from "./linkItemFixture";
 

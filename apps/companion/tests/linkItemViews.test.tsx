@@ -4,7 +4,7 @@ import { groupTranscript } from "../src/link/items/groupTranscript";
 import { RequestCard } from "../src/link/items/RequestCard";
 import { ToolGroup } from "../src/link/items/ToolGroup";
 import { TranscriptGroupView } from "../src/link/items/TranscriptGroupView";
-import type { LinkItem } from "../src/link/transcript";
+import type { LinkItem } from "../src/link/protocol/transcript";
 import { folderName } from "../src/link/folderName";
 import { sessionTitle } from "../src/link/workspace/sessionRow";
 import { fileChange, permissionRequest, toolItem } from "./linkItemFixture";

@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
-import type { PermissionOption } from "../src/link/acpRecords";
+import type { PermissionOption } from "../src/link/protocol/acpRecords";
 import { diffLines, diffStats } from "../src/link/items/diffStats";
 import { groupTranscript } from "../src/link/items/groupTranscript";
 import { optionActions, optionLabel } from "../src/link/items/requestOptions";
 import { toolGroupSummary, toolKindLabel, toolSubject } from "../src/link/items/toolText";
-import type { LinkItem, ToolItem } from "../src/link/transcript";
+import type { LinkItem, ToolItem } from "../src/link/protocol/transcript";
 import { fileChange, toolItem } from "./linkItemFixture";
 
 const text = (kind: "user" | "agent" | "thought" | "notice", id: string): LinkItem => ({ kind, id, text: id });

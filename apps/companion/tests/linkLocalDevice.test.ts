@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { Device, EngineHealth } from "../src/link/linkDevice";
-import { localDeviceEntry, mergeLocalDevice } from "../src/link/localDevice";
+import type { Device, EngineHealth } from "../src/link/protocol/linkDevice";
+import { localDeviceEntry, mergeLocalDevice } from "../src/link/protocol/localDevice";
 import { shownDevices } from "../src/link/machineList";
 
 const NOW = 1_700_000_000_000;

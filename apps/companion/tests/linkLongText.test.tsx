@@ -3,7 +3,7 @@ import { render } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { folderName } from "../src/link/folderName";
 import { DiffView } from "../src/link/items/DiffView";
-import { OUTPUT_LIMIT } from "../src/link/toolContent";
+import { OUTPUT_LIMIT } from "../src/link/protocol/toolContent";
 import { sessionTitle } from "../src/link/workspace/sessionRow";
 import { LABEL_LIMIT } from "../src/lib/text";
 import { MachineSection } from "../src/sidebar/MachineSection";

@@ -1,8 +1,8 @@
 // The session manager against the real stand-in agent over a real pipe.
 import { afterEach, describe, expect, it } from "vitest";
-import { LinkSessionManager, type LinkManagerState } from "../src/link/sessionManager";
-import type { Device } from "../src/link/linkDevice";
-import type { LinkItem } from "../src/link/transcript";
+import { LinkSessionManager, type LinkManagerState } from "../src/link/protocol/sessionManager";
+import type { Device } from "../src/link/protocol/linkDevice";
+import type { LinkItem } from "../src/link/protocol/transcript";
 import { EngineTransport, MemoryCache, engineBuilt, kinds, until, type Message } from "./linkEngine";
 
 // What a live transcript and its replay have in common: the texts and tools in order, and

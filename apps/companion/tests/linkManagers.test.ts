@@ -1,8 +1,8 @@
 // The page's registry of machine managers: who shares one, and when it goes.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Device } from "../src/link/linkDevice";
-import { getLinkManager, linkManagers, RELEASE_DELAY, retainLinkManager } from "../src/link/linkManagers";
-import { LinkSessionManager } from "../src/link/sessionManager";
+import type { Device } from "../src/link/protocol/linkDevice";
+import { getLinkManager, linkManagers, RELEASE_DELAY, retainLinkManager } from "../src/link/protocol/linkManagers";
+import { LinkSessionManager } from "../src/link/protocol/sessionManager";
 import { FakeTransport } from "./linkFakes";
 
 const device = { id: "m1", name: "portatil" } as Device;

@@ -4,13 +4,13 @@ import { act } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { chooseLinkPage, uniqueDevices } from "../src/app/linkScreen";
 import { useLinkMachines } from "../src/app/useLinkMachines";
-import { linkApi } from "../src/link/linkApi";
-import type { Device } from "../src/link/linkDevice";
+import { linkApi } from "../src/link/protocol/linkApi";
+import type { Device } from "../src/link/protocol/linkDevice";
 import { SETUP_POLL_MS } from "../src/link/machineList";
 import { installHost } from "./fakeHost";
 import { mountPerTest } from "./mount";
 
-vi.mock("../src/link/linkApi", () => ({ linkApi: { devices: vi.fn(), ticket: vi.fn() } }));
+vi.mock("../src/link/protocol/linkApi", () => ({ linkApi: { devices: vi.fn(), ticket: vi.fn() } }));
 
 const dev = (id: string, online = true, name = id) => ({ id, name, online }) as Device;
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { cleanToolOutput, contentText, parseToolContent, toolCommand, toolStatus } from "../src/link/toolContent";
+import { cleanToolOutput, contentText, parseToolContent, toolCommand, toolStatus } from "../src/link/protocol/toolContent";
 import {
   applyLive,
   applyLiveAll,
@@ -12,7 +12,7 @@ import {
   type LinkSessionView,
   type ToolHint,
   type Update,
-} from "../src/link/transcript";
+} from "../src/link/protocol/transcript";
 
 const text = (t: string) => ({ type: "text", text: t });
 const chunk = (kind: string, t: string): Update => ({ sessionUpdate: kind, content: text(t) });

@@ -1,10 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { desktopTransport, getEngineHealth } from "../src/link/desktopTransport";
-import { engineHealthForList } from "../src/link/localDevice";
-import { hubSocketAddress, hubTransport, openLinkSocket } from "../src/link/hubTransport";
-import { LinkConnection } from "../src/link/linkConnection";
+import { desktopTransport, getEngineHealth } from "../src/link/protocol/desktopTransport";
+import { engineHealthForList } from "../src/link/protocol/localDevice";
+import { hubSocketAddress, hubTransport, openLinkSocket } from "../src/link/protocol/hubTransport";
+import { LinkConnection } from "../src/link/protocol/linkConnection";
 import { MachineList } from "../src/link/machineList";
-import type { Device } from "../src/link/linkDevice";
+import type { Device } from "../src/link/protocol/linkDevice";
 import { installHost } from "./fakeHost";
 import { flush } from "./linkFakes";
 

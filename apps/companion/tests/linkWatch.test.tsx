@@ -2,12 +2,12 @@
 // and how their notices reach the shell or the page.
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { LinkRequest, LinkSessionSummary } from "../src/link/acpRecords";
+import type { LinkRequest, LinkSessionSummary } from "../src/link/protocol/acpRecords";
 import { LinkMachineWatcher } from "../src/link/LinkMachineWatcher";
-import type { Device } from "../src/link/linkDevice";
-import { linkManagers } from "../src/link/linkManagers";
+import type { Device } from "../src/link/protocol/linkDevice";
+import { linkManagers } from "../src/link/protocol/linkManagers";
 import { machineNotice } from "../src/link/machineNotice";
-import type { LinkManagerState, LinkSessionManager } from "../src/link/sessionManager";
+import type { LinkManagerState, LinkSessionManager } from "../src/link/protocol/sessionManager";
 import {
   machineActivity,
   newWatchMemory,

@@ -1,8 +1,8 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import type { LinkRequest, LinkSessionSummary } from "../src/link/acpRecords";
-import type { LinkManagerState } from "../src/link/sessionManager";
-import { newView, type LinkItem, type LinkSessionView } from "../src/link/transcript";
+import type { LinkRequest, LinkSessionSummary } from "../src/link/protocol/acpRecords";
+import type { LinkManagerState } from "../src/link/protocol/sessionManager";
+import { newView, type LinkItem, type LinkSessionView } from "../src/link/protocol/transcript";
 import type { WorkspaceActions } from "../src/link/workspace/workspaceActions";
 import { WorkspaceView } from "../src/link/workspace/WorkspaceView";
 import { managerState } from "./linkFakes";

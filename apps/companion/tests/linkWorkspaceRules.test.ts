@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { LinkRequest, LinkSessionSummary } from "../src/link/acpRecords";
+import type { LinkRequest, LinkSessionSummary } from "../src/link/protocol/acpRecords";
 import { connectionTone } from "../src/link/workspace/connectionLabels";
 import { otherRequests, otherRequestsText } from "../src/link/workspace/otherRequests";
 import { pickerFolders } from "../src/link/workspace/sessionFolders";

@@ -4,6 +4,7 @@ import { readNotifyPrefs, readSoundPrefs } from "../src/lib/notifyPrefs";
 import { setUiOwner, uiGet, uiSet } from "../src/lib/uiStore";
 import { filterSections, foldText, SettingsSectionList } from "../src/settings/sections";
 import { SettingsPanel, type SettingsPanelProps } from "../src/settings/SettingsPanel";
+import { SignOutButton } from "../src/auth/SignOutButton";
 import { installHost } from "./fakeHost";
 
 afterEach(cleanup);
@@ -41,6 +42,7 @@ describe("the settings search", () => {
 });
 
 function open(overrides: Partial<SettingsPanelProps> = {}) {
+  const onSignOut = vi.fn();
   const props: SettingsPanelProps = {
     user: { email: "ana@kalvo.test", name: "Ana Sousa" },
     preferences: { model: null },
@@ -49,10 +51,10 @@ function open(overrides: Partial<SettingsPanelProps> = {}) {
     saving: false,
     onSetModel: vi.fn(),
     onClose: vi.fn(),
-    onSignOut: vi.fn(),
+    signOut: <SignOutButton onSignOut={onSignOut} />,
     ...overrides,
   };
-  return { props, ...render(<SettingsPanel {...props} />) };
+  return { props, onSignOut, ...render(<SettingsPanel {...props} />) };
 }
 const nav = () => within(screen.getByRole("navigation", { name: "Secções" }));
 const entry = (label: RegExp) => nav().getByRole("button", { name: label });
@@ -137,10 +139,10 @@ describe("SettingsPanel", () => {
   });
 
   it("the account shows the e-mail and signs out", () => {
-    const { props } = open();
+    const { onSignOut } = open();
     expect(screen.getByText("ana@kalvo.test")).toBeTruthy();
     screen.getByRole("button", { name: "Terminar sessão" }).click();
-    expect(props.onSignOut).toHaveBeenCalledOnce();
+    expect(onSignOut).toHaveBeenCalledOnce();
   });
 
   it("the model section sets the account model and waits while saving", () => {

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { syncTrafficLights } from "../src/desktop/trafficLights";
+import { syncTrafficLights } from "../src/desktop/bridge/trafficLights";
 import { installHost, type FakeHost } from "./fakeHost";
 
 let host: FakeHost;

@@ -5,7 +5,7 @@ import { unreadMap } from "../src/app/screenRules";
 import { useAgents } from "../src/app/useAgents";
 import { useUnread } from "../src/app/useUnread";
 import { DesktopSync } from "../src/desktop/DesktopSync";
-import type { DesktopState } from "../src/desktop/desktopBridge";
+import type { DesktopState } from "../src/desktop/bridge/types";
 import { api } from "../src/lib/api";
 import { cache } from "../src/lib/cache";
 import type { LiveEvent } from "../src/lib/types";

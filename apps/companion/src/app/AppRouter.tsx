@@ -31,7 +31,7 @@ export function AppRouter() {
     case "device":
       return (
         <Suspense fallback={<PaneLoading />}>
-          <DevicePage initialCode={route.initialCode} onDone={() => navigate("/")} />
+          <DevicePage user={user} initialCode={route.initialCode} onDone={() => navigate("/")} />
         </Suspense>
       );
     case "reset":

@@ -1,7 +1,7 @@
 import { Suspense, useMemo } from "react";
-import { desktopTransport } from "../link/desktopTransport";
-import type { Device } from "../link/linkDevice";
-import { LOCAL_DEVICE_ID } from "../link/localDevice";
+import { desktopTransport } from "../link/protocol/desktopTransport";
+import type { Device } from "../link/protocol/linkDevice";
+import { LOCAL_DEVICE_ID } from "../link/protocol/localDevice";
 import { ErrorBoundary } from "../ui/ErrorBoundary";
 import { PaneLoading } from "../ui/PaneLoading";
 import type { LinkPage } from "./linkScreen";

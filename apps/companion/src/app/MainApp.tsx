@@ -1,12 +1,13 @@
 import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useAuth } from "../auth/useAuth";
+import { Composer } from "../composer/Composer";
 import { Conversation } from "../conversation/Conversation";
 import { DesktopSync } from "../desktop/DesktopSync";
 import { setThreadTenant } from "../conversation/threadStore";
 import { usePendingActivity } from "../conversation/useThread";
 import { on } from "../lib/bus";
 import type { Notice } from "../lib/notices";
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
 import { uiGet, uiSet } from "../lib/uiStore";
 import { LinkMachineWatcher } from "../link/LinkMachineWatcher";
 import { Sidebar } from "../sidebar/Sidebar";
@@ -173,6 +174,7 @@ export function MainApp() {
             sidebarCollapsed={collapsed}
             onToggleSidebar={toggleCollapsed}
             onOpenSidebar={() => setDrawerOpen(true)}
+            Composer={Composer}
           />
         ) : (
           <div className="flex flex-1 items-center justify-center p-6">

@@ -1,4 +1,5 @@
 import { Suspense, useEffect, useState } from "react";
+import { SignOutButton } from "../auth/SignOutButton";
 import { loadModels } from "../composer/ModelPicker";
 import { readModelPrefs, writeModelPrefs } from "../lib/prefs";
 import type { ModelInfo, User } from "../lib/types";
@@ -39,7 +40,7 @@ export function SettingsHost(props: Props) {
         onSetModel={(id) => setModel(writeModelPrefs({ model: id }).model)}
         initialSection={props.initialSection}
         onClose={props.onClose}
-        onSignOut={props.onSignOut}
+        signOut={<SignOutButton onSignOut={props.onSignOut} />}
         onOpenBot={props.onOpenBot}
       />
     </Suspense>

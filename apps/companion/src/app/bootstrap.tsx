@@ -1,7 +1,9 @@
 import { StrictMode, Suspense } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { AuthProvider } from "../auth/useAuth";
-import { desktopHost, hardenDesktop, isMacDesktop, pageClasses, selectPage, type DesktopPage } from "../desktop/desktopBridge";
+import { desktopHost, isMacDesktop } from "../desktop/bridge/host";
+import { hardenDesktop } from "../desktop/hardening";
+import { pageClasses, selectPage, type DesktopPage } from "../desktop/pageSelection";
 import { warmMarkdown } from "../markdown/warmUp";
 import { warmConversation } from "../conversation/warmConversation";
 import { ErrorBoundary } from "../ui/ErrorBoundary";

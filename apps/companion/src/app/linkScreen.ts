@@ -1,6 +1,6 @@
 // How the main screen shows its Link machines, free of React.
-import type { Device } from "../link/linkDevice";
-import { LOCAL_DEVICE_ID } from "../link/localDevice";
+import type { Device } from "../link/protocol/linkDevice";
+import { LOCAL_DEVICE_ID } from "../link/protocol/localDevice";
 
 // none, a Link machine's id, or the page for connecting one
 export type MachineSelection = string | null;

@@ -1,6 +1,6 @@
 import { agentColorHex } from "../lib/agentColor";
 import type { Notice } from "../lib/notices";
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
 import { replySummary } from "../lib/text";
 import type { Bot, LiveEvent, Message } from "../lib/types";
 

@@ -2,14 +2,14 @@
 // in the desktop), the activity its watchers report, and the page to show for
 // the machine selection.
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
-import { isDesktop } from "../desktop/desktopBridge";
-import { FrameNotifier } from "../link/frameNotifier";
-import type { Device, EngineHealth } from "../link/linkDevice";
-import { engineHealthForList } from "../link/localDevice";
+import { isDesktop } from "../desktop/bridge/host";
+import { FrameNotifier } from "../link/protocol/frameNotifier";
+import type { Device, EngineHealth } from "../link/protocol/linkDevice";
+import { engineHealthForList } from "../link/protocol/localDevice";
 import { MachineList, shownDevices } from "../link/machineList";
 import { hasDevices, newlyListed } from "../link/setupSteps";
 import { watchedDevices, withActivity } from "../link/watchRules";
-import type { MachineActivity } from "../sidebar/machineStatus";
+import type { MachineActivity } from "../lib/machineActivity";
 import { chooseLinkPage, resolvedSelection, uniqueDevices, type MachineSelection } from "./linkScreen";
 
 type Report = [id: string, activity: MachineActivity | null];

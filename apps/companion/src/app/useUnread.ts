@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { on } from "../lib/bus";
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
 import type { Bot, Message } from "../lib/types";
 import { uiGet, uiSet } from "../lib/uiStore";
 import type { Counts } from "./screenRules";

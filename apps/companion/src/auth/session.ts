@@ -1,7 +1,8 @@
 import { api } from "../lib/api";
 import { ApiError } from "../lib/apiError";
 import { cache } from "../lib/cache";
-import { isRecord, readJson, writeJson, writeText } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
+import { readJson, writeJson, writeText } from "../lib/storage";
 import { getToken, setToken } from "../lib/token";
 import type { Tenant, User } from "../lib/types";
 import { setUiOwner } from "../lib/uiStore";

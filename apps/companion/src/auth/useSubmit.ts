@@ -1,5 +1,5 @@
 import { useCallback, useRef, useState, type FormEvent } from "react";
-import { errorText } from "./errorText";
+import { serviceErrorText } from "../lib/serviceError";
 
 // A form's one call: busy while it runs, its failure as text, true when it
 // succeeded. A second submit while one runs is ignored.
@@ -20,7 +20,7 @@ export function useSubmit(work: () => Promise<void>) {
       await latest.current();
       return true;
     } catch (err) {
-      setError(errorText(err));
+      setError(serviceErrorText(err));
       return false;
     } finally {
       running.current = false;

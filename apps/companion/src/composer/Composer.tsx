@@ -1,32 +1,15 @@
 import { memo, useEffect, useRef, useState, type ClipboardEvent, type DragEvent } from "react";
 import { readModelPrefs } from "../lib/prefs";
-import type { Attachment } from "../lib/types";
-import { formatBytes } from "../conversation/format";
+import type { ComposerProps } from "../lib/types";
+import { formatBytes } from "../lib/formatBytes";
 import { Icon } from "../ui/Icon";
 import { IconButton } from "../ui/IconButton";
 import { useAutoGrow } from "../ui/useAutoGrow";
-import { canSend, sendOnEnter } from "./composerKeys";
+import { canSend } from "./composerKeys";
+import { sendOnEnter } from "../ui/sendOnEnter";
 import { ModelPicker } from "./ModelPicker";
 import { useUploads } from "./useUploads";
 import { ShimmerText } from "../ui/ShimmerText";
-
-export interface ComposerSend {
-  content: string;
-  attachments: Attachment[];
-  model?: string;
-  effort?: string;
-}
-
-interface Props {
-  botId: string;
-  agentName: string;
-  modelChoice: boolean;
-  pending: boolean;
-  paused: boolean;
-  restore: { text: string; attachments: Attachment[]; seq: number } | null;
-  onSend: (input: ComposerSend) => void;
-  onStop: () => void;
-}
 
 const MAX_HEIGHT = 220;
 // what was typed for each agent, kept while the page lives
@@ -42,7 +25,7 @@ export const Composer = memo(function Composer({
   restore,
   onSend,
   onStop,
-}: Props) {
+}: ComposerProps) {
   const [text, setText] = useState(() => drafts.get(botId) ?? "");
   const [dragging, setDragging] = useState(false);
   const field = useAutoGrow(text, MAX_HEIGHT);

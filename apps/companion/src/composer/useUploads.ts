@@ -1,6 +1,6 @@
 import { useCallback, useRef, useState } from "react";
 import { api } from "../lib/api";
-import { errorText } from "../conversation/threadStore";
+import { serviceErrorText } from "../lib/serviceError";
 import type { Attachment } from "../lib/types";
 
 export interface Upload {
@@ -30,7 +30,7 @@ export function useUploads(botId: string) {
             live.current.has(key) && setUploads((list) => list.map((u) => (u.key === key ? { ...u, attachment } : u))),
           (error: unknown) =>
             live.current.has(key) &&
-            setUploads((list) => list.map((u) => (u.key === key ? { ...u, error: errorText(error) } : u))),
+            setUploads((list) => list.map((u) => (u.key === key ? { ...u, error: serviceErrorText(error) } : u))),
         );
       }
     },

@@ -2,11 +2,11 @@ import { memo, useCallback, useEffect, useState } from "react";
 import { api } from "../lib/api";
 import { on } from "../lib/bus";
 import { parseJsonText } from "../lib/jsonText";
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
 import type { Approval } from "../lib/types";
 import { ApprovalCard } from "../ui/ApprovalCard";
 import { Note } from "../ui/Note";
-import { errorText } from "./threadStore";
+import { serviceErrorText } from "../lib/serviceError";
 
 const question = (a: Approval): string | null => {
   const payload = parseJsonText<unknown>(a.payload, {});
@@ -49,7 +49,7 @@ export const AgentApprovals = memo(function AgentApprovals({ botId }: { botId: s
     try {
       await api.osOp("decide_approval", { id: approval.id, decision });
     } catch (err) {
-      setError(errorText(err));
+      setError(serviceErrorText(err));
       setApprovals((list) => (list.some((a) => a.id === approval.id) ? list : [approval, ...list]));
     }
   };

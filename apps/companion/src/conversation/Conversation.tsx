@@ -1,13 +1,12 @@
-import { useCallback, useEffect } from "react";
+import { useCallback, useEffect, type ComponentType } from "react";
 import { BotAvatar } from "../identity/BotAvatar";
-import type { Bot } from "../lib/types";
+import type { Bot, ComposerProps, ComposerSend } from "../lib/types";
 import { IconButton } from "../ui/IconButton";
 import { Note } from "../ui/Note";
 import { ShowOlder } from "../ui/ShowOlder";
 import { SidebarToggles } from "../ui/SidebarToggles";
 import { useFollowEnd } from "../ui/useFollowEnd";
 import { useMessageWindow } from "../ui/useMessageWindow";
-import { Composer, type ComposerSend } from "../composer/Composer";
 import { AgentApprovals } from "./AgentApprovals";
 import { MessageList } from "./MessageList";
 import { FIRST_WINDOW, WINDOW_STEP, firstPaint } from "./firstPaint";
@@ -23,6 +22,8 @@ interface Props {
   sidebarCollapsed: boolean;
   onToggleSidebar: () => void;
   onOpenSidebar: () => void;
+  // handed in by the app, which owns which composer a conversation gets
+  Composer: ComponentType<ComposerProps>;
 }
 
 // A thread opens on its last 8 messages; older ones come 20 at a time.
@@ -40,7 +41,7 @@ const statusLine = (bot: Bot, activity: string | undefined): string =>
           : "Disponível";
 
 // The conversation with one agent: its thread, the reply as it streams, and the composer.
-export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onToggleSidebar, onOpenSidebar }: Props) {
+export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onToggleSidebar, onOpenSidebar, Composer }: Props) {
   const thread = useThread(bot.id);
   const { box, onScroll: followScroll } = useFollowEnd<HTMLDivElement>(bot.id);
   const older = useMessageWindow(thread.messages.length, box, THREAD_WINDOW, firstPaint(thread.messages));

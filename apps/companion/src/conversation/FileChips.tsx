@@ -1,6 +1,6 @@
 import type { Attachment } from "../lib/types";
 import { Icon } from "../ui/Icon";
-import { formatBytes } from "./format";
+import { formatBytes } from "../lib/formatBytes";
 
 export function FileChips({ files }: { files: Attachment[] }) {
   if (files.length === 0) return null;

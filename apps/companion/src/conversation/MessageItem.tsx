@@ -4,7 +4,7 @@ import type { Bot } from "../lib/types";
 import { MarkdownText } from "../markdown/MarkdownText";
 import { FileChips } from "./FileChips";
 import { messageTime } from "./format";
-import { Reasoning } from "./Reasoning";
+import { Reasoning } from "../ui/Reasoning";
 import { messageFiles, messageSteps, type ThreadMessage } from "./replyState";
 import { ToolSteps } from "./ToolSteps";
 

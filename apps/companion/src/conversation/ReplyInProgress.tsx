@@ -2,7 +2,7 @@ import { BotAvatar } from "../identity/BotAvatar";
 import type { Bot } from "../lib/types";
 import { MarkdownText } from "../markdown/MarkdownText";
 import { FileChips } from "./FileChips";
-import { Reasoning } from "./Reasoning";
+import { Reasoning } from "../ui/Reasoning";
 import { replyInAgentMode, type PendingReply } from "./replyState";
 import { ToolSteps } from "./ToolSteps";
 import { ShimmerText } from "../ui/ShimmerText";

@@ -1,12 +1,3 @@
-const number = new Intl.NumberFormat("pt-PT", { maximumFractionDigits: 1 });
-
-export function formatBytes(size: number): string {
-  if (!Number.isFinite(size) || size < 0) return "";
-  if (size < 1024) return `${size} B`;
-  if (size < 1024 * 1024) return `${number.format(size / 1024)} KB`;
-  return `${number.format(size / (1024 * 1024))} MB`;
-}
-
 const time = new Intl.DateTimeFormat("pt-PT", { hour: "2-digit", minute: "2-digit" });
 const day = new Intl.DateTimeFormat("pt-PT", { day: "2-digit", month: "2-digit" });
 

@@ -1,10 +1,11 @@
 import { api } from "../lib/api";
 import { ApiError, isAbortError } from "../lib/apiError";
+import { serviceErrorText } from "../lib/serviceError";
 import { on } from "../lib/bus";
 import { cache } from "../lib/cache";
 import { pageFrame } from "../lib/frame";
 import { whenIdle } from "../lib/idle";
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
 import type { Attachment, Message } from "../lib/types";
 import {
   applyRunEvent,
@@ -40,8 +41,6 @@ export interface SendInput {
   effort?: string;
 }
 
-const OFFLINE = "Sem ligação ao serviço. Tenta de novo daqui a pouco.";
-
 const initial: ThreadState = {
   messages: [],
   loading: false,
@@ -64,8 +63,6 @@ let flushScheduled = false;
 let localCounter = 0;
 let restoreSeq = 0;
 let stopBus: (() => void) | null = null;
-
-export const errorText = (error: unknown): string => (error instanceof ApiError ? error.message : OFFLINE);
 
 function flush(): void {
   flushScheduled = false;
@@ -157,7 +154,7 @@ async function refresh(botId: string): Promise<Message[] | null> {
     save(botId);
     return fresh;
   } catch (error) {
-    if (gen === generation) update(botId, (s) => ({ ...s, loading: false, error: errorText(error) }));
+    if (gen === generation) update(botId, (s) => ({ ...s, loading: false, error: serviceErrorText(error) }));
     return null;
   }
 }
@@ -283,7 +280,7 @@ export async function sendMessage(botId: string, input: SendInput): Promise<void
     }
     const stored = error instanceof ApiError ? error.userMessage : undefined;
     const kept = stored ?? null;
-    const failure = isAbortError(error) ? null : errorText(error);
+    const failure = isAbortError(error) ? null : serviceErrorText(error);
     finish((s) => ({
       ...s,
       messages: kept

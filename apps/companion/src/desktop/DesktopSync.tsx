@@ -4,18 +4,12 @@ import { ApiError } from "../lib/apiError";
 import { on } from "../lib/bus";
 import { pageHasFocus } from "../lib/notices";
 import { canNotify } from "../lib/notifyPrefs";
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
 import type { Approval, Bot } from "../lib/types";
-import {
-  isDesktop,
-  notifyDesktop,
-  onTrayAction,
-  onUpdate,
-  onWindowVisible,
-  pushDesktopState,
-  toastHide,
-  type UpdateInfo,
-} from "./desktopBridge";
+import { notifyDesktop, pushDesktopState, toastHide } from "./bridge/commands";
+import { onTrayAction, onUpdate, onWindowVisible } from "./bridge/events";
+import { isDesktop } from "./bridge/host";
+import { type UpdateInfo } from "./bridge/types";
 import {
   approvalNotice,
   desktopStateFor,

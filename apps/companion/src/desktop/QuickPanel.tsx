@@ -1,11 +1,13 @@
 import { useCallback, useEffect, useEffectEvent, useRef, useState, type KeyboardEvent } from "react";
+import { useAutoGrow } from "../ui/useAutoGrow";
 import { BotAvatar } from "../identity/BotAvatar";
 import { afterPaint } from "../lib/frame";
 import { getToken } from "../lib/token";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
 import { escapeReleaseTaken } from "../ui/escapeLayers";
-import { getDesktopInfo, onQuickSay, onQuickShow, openMain, quickHide, quickResize, trayAction } from "./desktopBridge";
+import { getDesktopInfo, openMain, quickHide, quickResize, trayAction } from "./bridge/commands";
+import { onQuickSay, onQuickShow } from "./bridge/events";
 import { isActive, pickTarget } from "./quick/pickTarget";
 import { QuickAnswer } from "./quick/QuickAnswer";
 import { QuickApprovals } from "./quick/QuickApprovals";
@@ -54,7 +56,7 @@ export function QuickPanel() {
   const [resets, setResets] = useState(0);
   const [shows, setShows] = useState(0);
   const [pendingSay, setPendingSay] = useState(false);
-  const text = useRef<HTMLTextAreaElement>(null);
+  const text = useAutoGrow(input, TEXT_MAX, TEXT_MIN, resets);
   const root = useRef<HTMLDivElement>(null);
   const picker = useRef<HTMLInputElement>(null);
 
@@ -110,7 +112,7 @@ export function QuickPanel() {
       stopSay();
       clearTimeout(focusTimer);
     };
-  }, [load, clearPage]);
+  }, [load, clearPage, text]);
 
   // A cancelled file dialog gives the focus back to the text area too.
   useEffect(() => {
@@ -134,14 +136,6 @@ export function QuickPanel() {
 
   // The window follows the card, told again on each show (the shell shows it at its small size).
   useReportedHeight(root, quickResize, { key: `${resets}:${shows}:${signedIn}` });
-
-  // One row high, growing with its text up to a limit, then scrolling.
-  useEffect(() => {
-    const area = text.current;
-    if (!area) return;
-    area.style.height = "0px";
-    area.style.height = `${Math.min(TEXT_MAX, Math.max(TEXT_MIN, area.scrollHeight))}px`;
-  }, [input, resets]);
 
   const submit = () => {
     const plan = planSend(agents, input, chosen, files.length, working);

@@ -1,6 +1,8 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { loadUiOwner } from "../lib/uiStore";
-import { getDesktopInfo, onTrayShow, panelHide, panelResize, quickSay, trayAction, type DesktopInfo } from "./desktopBridge";
+import { getDesktopInfo, panelHide, panelResize, quickSay, trayAction } from "./bridge/commands";
+import { onTrayShow } from "./bridge/events";
+import { type DesktopInfo } from "./bridge/types";
 import { TrayAgentRow } from "./tray/TrayAgentRow";
 import { TrayApprovalItem } from "./tray/TrayApprovalItem";
 import { nowSeconds } from "./tray/trayFormat";

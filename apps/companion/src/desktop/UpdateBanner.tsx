@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { PrimaryButton } from "../ui/PrimaryButton";
-import { installUpdate, type UpdateInfo } from "./desktopBridge";
+import { installUpdate } from "./bridge/commands";
+import { type UpdateInfo } from "./bridge/types";
 
 // The shell announced a newer version: install it now or later.
 export function UpdateBanner({ update, onLater }: { update: UpdateInfo; onLater: () => void }) {

@@ -5,7 +5,7 @@ import { approvalSummary, isQuestion, requesterName } from "../lib/approvalText"
 import { parseBackground } from "../lib/jsonText";
 import { replySummary } from "../lib/text";
 import type { Approval, Bot } from "../lib/types";
-import type { DesktopState, TeamMember } from "./desktopBridge";
+import type { DesktopState, TeamMember } from "./bridge/types";
 
 export type CountMap = Record<string, number>;
 export type ActivityMap = Record<string, string>;

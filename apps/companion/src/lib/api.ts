@@ -2,7 +2,7 @@ import { ApiError } from "./apiError";
 import { apiBaseUrl } from "./config";
 import { authHeaders, errorFromResponse, request } from "./request";
 import { followRun, streamMessage } from "./runStream";
-import { isRecord } from "./storage";
+import { isRecord } from "./isRecord";
 import type { Approval, Attachment, Bot, Message, ModelInfo, OsOverview, Session, Tenant, TenantUsage, User } from "./types";
 
 export const MAX_UPLOAD_BYTES = 26_214_400;

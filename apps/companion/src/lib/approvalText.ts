@@ -1,5 +1,5 @@
 import { parseJsonText } from "./jsonText";
-import { isRecord } from "./storage";
+import { isRecord } from "./isRecord";
 import { plainSummary } from "./text";
 import type { Approval } from "./types";
 

@@ -1,4 +1,4 @@
-import { isRecord } from "./storage";
+import { isRecord } from "./isRecord";
 import type { BotBackground } from "./types";
 
 // Fields that carry JSON as text are read tolerantly: bad input gives `fallback`.

@@ -2,7 +2,7 @@ import { api } from "./api";
 import { ApiError } from "./apiError";
 import { nextDelay } from "./backoff";
 import { apiBaseUrl } from "./config";
-import { isRecord } from "./storage";
+import { isRecord } from "./isRecord";
 import type { LiveEvent } from "./types";
 
 export const LIVE_FIRST_DELAY_MS = 1000;

@@ -1,4 +1,5 @@
-import { isRecord, readJson, writeJson } from "./storage";
+import { isRecord } from "./isRecord";
+import { readJson, writeJson } from "./storage";
 
 export type Effort = "low" | "medium" | "high";
 

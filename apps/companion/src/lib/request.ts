@@ -1,6 +1,6 @@
 import { ApiError } from "./apiError";
 import { apiBaseUrl } from "./config";
-import { isRecord } from "./storage";
+import { isRecord } from "./isRecord";
 import { getToken } from "./token";
 import type { Message } from "./types";
 

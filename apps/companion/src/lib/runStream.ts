@@ -3,7 +3,7 @@ import { abortReason, nextDelay, sleep } from "./backoff";
 import { apiBaseUrl } from "./config";
 import { authHeaders, errorFromResponse } from "./request";
 import { createSseParser, type SseEvent } from "./sse";
-import { isRecord } from "./storage";
+import { isRecord } from "./isRecord";
 import type { Attachment, Message, RunOutcome, RunStreamHandlers, Step } from "./types";
 
 export const RESUME_FIRST_DELAY_MS = 500;

@@ -48,7 +48,3 @@ export function writeJson(key: string, value: unknown, which: Area = "local"): v
   }
   writeText(key, text, which);
 }
-
-export function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}

@@ -172,3 +172,23 @@ export interface RunStreamHandlers {
   onStatus?: (status: string) => void;
   onDone?: (result: Message | { error: string }) => void;
 }
+
+// What a message carries from the composer, and what the conversation hands the composer the app
+// gives it.
+export interface ComposerSend {
+  content: string;
+  attachments: Attachment[];
+  model?: string;
+  effort?: string;
+}
+
+export interface ComposerProps {
+  botId: string;
+  agentName: string;
+  modelChoice: boolean;
+  pending: boolean;
+  paused: boolean;
+  restore: { text: string; attachments: Attachment[]; seq: number } | null;
+  onSend: (input: ComposerSend) => void;
+  onStop: () => void;
+}

@@ -1,4 +1,5 @@
-import { isRecord, readJson, readText, writeJson, writeText } from "./storage";
+import { isRecord } from "./isRecord";
+import { readJson, readText, writeJson, writeText } from "./storage";
 
 // Per-user interface state (the selected settings section and the like),
 // kept apart per signed-in user so a shared browser does not mix them.

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import { useAuth } from "../auth/useAuth";
 import { api } from "../lib/api";
 import { ApiError } from "../lib/apiError";
+import type { User } from "../lib/types";
 import { AuthLayout } from "../ui/AuthLayout";
 import { Icon } from "../ui/Icon";
 import { Note } from "../ui/Note";
@@ -12,13 +12,14 @@ export const DONE_AFTER_MS = 2000;
 export const APPROVE_FAILED = "Não foi possível aprovar o dispositivo. Confirma se o código não expirou.";
 
 interface Props {
+  // the signed-in account, handed in by the app
+  user: Pick<User, "email"> | null;
   initialCode?: string;
   onDone?: () => void;
 }
 
 // Where the user approves the sign-in of `kalvo login` with the signed-in account.
-export function DevicePage({ initialCode = "", onDone }: Props) {
-  const { user } = useAuth();
+export function DevicePage({ user, initialCode = "", onDone }: Props) {
   const [code, setCode] = useState(() => initialCode.trim().toUpperCase());
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);

@@ -5,10 +5,10 @@ import { useEffect, useMemo, useRef } from "react";
 import { canNotify } from "../lib/notifyPrefs";
 import { pageHasFocus } from "../lib/notices";
 import { playSound } from "../lib/sounds";
-import type { MachineActivity } from "../sidebar/machineStatus";
-import type { Device } from "./linkDevice";
+import type { MachineActivity } from "../lib/machineActivity";
+import type { Device } from "./protocol/linkDevice";
 import { machineNotice } from "./machineNotice";
-import { machineTransport } from "./machineTransport";
+import { machineTransport } from "./protocol/machineTransport";
 import { useLinkWatch } from "./useLinkManager";
 import { machineActivity, newWatchMemory, sameActivity, watchStep } from "./watchRules";
 

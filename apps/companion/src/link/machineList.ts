@@ -1,9 +1,9 @@
 // The main screen's list of Link machines: loaded at mount, on every window
 // focus and every 4000 ms while the page for connecting a machine shows.
-import type { Device, EngineHealth } from "./linkDevice";
-import { mergeDeviceRecord } from "./linkDevice";
-import { linkApi } from "./linkApi";
-import { mergeLocalDevice } from "./localDevice";
+import type { Device, EngineHealth } from "./protocol/linkDevice";
+import { mergeDeviceRecord } from "./protocol/linkDevice";
+import { linkApi } from "./protocol/linkApi";
+import { mergeLocalDevice } from "./protocol/localDevice";
 
 export const SETUP_POLL_MS = 4000;
 

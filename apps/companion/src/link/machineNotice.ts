@@ -1,5 +1,6 @@
 // A Link machine's notice: the shell's toast in the desktop, a page toast in a browser.
-import { isDesktop, notifyDesktop } from "../desktop/desktopBridge";
+import { notifyDesktop } from "../desktop/bridge/commands";
+import { isDesktop } from "../desktop/bridge/host";
 import { publishNotice } from "../lib/notices";
 import { shownName } from "../lib/text";
 

@@ -1,8 +1,8 @@
 // A component's hold on a machine's session manager while it is mounted.
 import { useEffect, useState, useSyncExternalStore } from "react";
-import type { Device } from "./linkDevice";
-import { getLinkManager, retainLinkManager, type LinkRole, type TransportFactory } from "./linkManagers";
-import type { LinkManagerState, LinkSessionManager } from "./sessionManager";
+import type { Device } from "./protocol/linkDevice";
+import { getLinkManager, retainLinkManager, type LinkRole, type TransportFactory } from "./protocol/linkManagers";
+import type { LinkManagerState, LinkSessionManager } from "./protocol/sessionManager";
 
 export function useLinkManager(
   id: string,

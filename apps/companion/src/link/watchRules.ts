@@ -1,8 +1,8 @@
 // What a machine's watcher reports and when it alerts, free of React: the
 // activity the side list shows, and at most one alert per look at the state.
-import type { MachineActivity } from "../sidebar/machineStatus";
+import type { MachineActivity } from "../lib/machineActivity";
 import { folderName } from "./folderName";
-import type { LinkManagerState } from "./sessionManager";
+import type { LinkManagerState } from "./protocol/sessionManager";
 
 export const WATCHED_MAX = 6;
 const BODY_MAX = 120;

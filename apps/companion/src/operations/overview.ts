@@ -1,7 +1,7 @@
 // The operations snapshot read tolerantly and cut into what the operations
 // centre shows: a missing list is an empty one, a malformed entry is skipped.
 import { parseBackground } from "../lib/jsonText";
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../lib/isRecord";
 import type { Approval, OsAgent } from "../lib/types";
 
 export interface Task {

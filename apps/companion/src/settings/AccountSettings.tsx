@@ -1,9 +1,9 @@
-import { SignOutButton } from "../auth/SignOutButton";
+import type { ReactNode } from "react";
 import type { User } from "../lib/types";
 import { Card, CardTitle } from "../ui/Card";
 import { SettingRow } from "../ui/SettingRow";
 
-export function AccountSettings({ user, onSignOut }: { user: Pick<User, "email" | "name"> | null; onSignOut: () => void }) {
+export function AccountSettings({ user, signOut }: { user: Pick<User, "email" | "name"> | null; signOut: ReactNode }) {
   return (
     <Card>
       <CardTitle>Conta</CardTitle>
@@ -16,7 +16,7 @@ export function AccountSettings({ user, onSignOut }: { user: Pick<User, "email" 
         }
       />
       {user?.name && <SettingRow label="Nome" value={user.name} />}
-      <SettingRow label="Sessão" value="Termina a sessão neste dispositivo." action={<SignOutButton onSignOut={onSignOut} />} />
+      <SettingRow label="Sessão" value="Termina a sessão neste dispositivo." action={signOut} />
     </Card>
   );
 }

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { isDesktop } from "../desktop/desktopBridge";
+import { isDesktop } from "../desktop/bridge/host";
 import type { ModelInfo, User } from "../lib/types";
 import { uiGet, uiSet } from "../lib/uiStore";
 import { DialogHeader } from "../ui/DialogHeader";
@@ -21,7 +21,8 @@ export interface SettingsPanelProps {
   onSetModel: (modelId: string) => void;
   initialSection?: string | null;
   onClose: () => void;
-  onSignOut: () => void;
+  // the sign-out control, handed in by the app
+  signOut: ReactNode;
   onOpenBot?: (botId: string) => void;
 }
 
@@ -51,7 +52,7 @@ export function SettingsPanel(props: SettingsPanelProps) {
   const body = (id: string): ReactNode => {
     switch (id) {
       case "conta":
-        return <AccountSettings user={props.user} onSignOut={props.onSignOut} />;
+        return <AccountSettings user={props.user} signOut={props.signOut} />;
       case "modelo":
         return (
           <ModelSettings

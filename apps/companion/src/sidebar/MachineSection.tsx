@@ -2,7 +2,8 @@ import { ThinkingOrb } from "../identity/ThinkingOrb";
 import { shownLabel } from "../lib/text";
 import { Icon } from "../ui/Icon";
 import { SidebarItem } from "./SidebarItem";
-import { machineOrb, machineStatus, type MachineActivity, type SidebarDevice } from "./machineStatus";
+import type { MachineActivity } from "../lib/machineActivity";
+import { machineOrb, machineStatus, type SidebarDevice } from "./machineStatus";
 
 export interface MachineProps {
   devices: SidebarDevice[];

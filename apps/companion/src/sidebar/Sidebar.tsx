@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from "react";
-import { syncTrafficLights } from "../desktop/trafficLights";
+import { syncTrafficLights } from "../desktop/bridge/trafficLights";
 import { Lockup } from "../identity/Lockup";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";

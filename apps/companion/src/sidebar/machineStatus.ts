@@ -1,13 +1,10 @@
-// What the side list needs of a Link machine and of its activity.
+import type { MachineActivity } from "../lib/machineActivity";
+
+// What the side list needs of a Link machine.
 export interface SidebarDevice {
   id: string;
   name: string;
   online: boolean;
-}
-
-export interface MachineActivity {
-  working: number;
-  waiting: number;
 }
 
 export function machineStatus(device: SidebarDevice, activity: MachineActivity | undefined): string {

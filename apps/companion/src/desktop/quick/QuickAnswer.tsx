@@ -1,5 +1,5 @@
 import type { Bot } from "../../lib/types";
-import { openMain } from "../desktopBridge";
+import { openMain } from "../bridge/commands";
 import type { Phase } from "./useQuickSend";
 import { ShimmerText } from "../../ui/ShimmerText";
 

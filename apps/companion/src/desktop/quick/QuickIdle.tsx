@@ -1,7 +1,7 @@
 import { BotAvatar } from "../../identity/BotAvatar";
 import { markdownToPlain } from "../../lib/text";
 import type { Bot } from "../../lib/types";
-import { openMain } from "../desktopBridge";
+import { openMain } from "../bridge/commands";
 import { quickSuggestions } from "./quickModel";
 
 // What an empty quick window offers: three things to ask and the last conversations.

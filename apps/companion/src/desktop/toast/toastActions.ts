@@ -2,7 +2,7 @@
 // carries out with the main window.
 import type { Notice } from "../../lib/notices";
 import type { ToastAction } from "../../ui/ToastCard";
-import type { ToastPayload } from "../desktopBridge";
+import type { ToastPayload } from "../bridge/types";
 
 const text = (v: unknown): string | undefined => (typeof v === "string" ? v : undefined);
 

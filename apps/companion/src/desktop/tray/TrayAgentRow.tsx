@@ -1,6 +1,6 @@
 import { BotAvatar } from "../../identity/BotAvatar";
 import type { OsAgent } from "../../lib/types";
-import { trayAction } from "../desktopBridge";
+import { trayAction } from "../bridge/commands";
 import { formatElapsed } from "./trayFormat";
 import { agentFocusLine, agentPills, agentStartTime } from "./trayModel";
 import { TrayPill } from "./TrayPill";

@@ -1,6 +1,6 @@
 import { isQuestion, requesterName } from "../../lib/approvalText";
 import type { Approval } from "../../lib/types";
-import { trayAction } from "../desktopBridge";
+import { trayAction } from "../bridge/commands";
 import { formatAgo } from "./trayFormat";
 
 export type Decision = "approve" | "reject";

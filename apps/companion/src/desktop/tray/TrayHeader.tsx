@@ -1,5 +1,6 @@
 import { Icon } from "../../ui/Icon";
-import { trayAction, type DesktopInfo } from "../desktopBridge";
+import { trayAction } from "../bridge/commands";
+import { type DesktopInfo } from "../bridge/types";
 import type { DotTone } from "./trayModel";
 
 interface MenuItem {

@@ -1,5 +1,5 @@
 import type { OsOverview } from "../../lib/types";
-import { trayAction } from "../desktopBridge";
+import { trayAction } from "../bridge/commands";
 import { formatAgo } from "./trayFormat";
 import { signalTypeLabel } from "../../lib/osLabels";
 import { openSignals, signalTone } from "./trayModel";

@@ -1,5 +1,5 @@
 import type { Task } from "../../lib/types";
-import { trayAction } from "../desktopBridge";
+import { trayAction } from "../bridge/commands";
 import { formatDue } from "./trayFormat";
 import { taskStatusLabel } from "../../lib/osLabels";
 import { taskTone } from "./trayModel";

@@ -1,5 +1,5 @@
 import { markControls } from "../../lib/text";
-import { cutOutput, type FileChange } from "../toolContent";
+import { cutOutput, type FileChange } from "../protocol/toolContent";
 import { diffLines } from "./diffStats";
 
 // A side of megabytes is cut as tool output is: laying it out would hold the page.

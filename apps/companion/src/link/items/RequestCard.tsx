@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { ApprovalCard } from "../../ui/ApprovalCard";
-import type { LinkRequest } from "../acpRecords";
-import type { ToolItem } from "../transcript";
+import type { LinkRequest } from "../protocol/acpRecords";
+import type { ToolItem } from "../protocol/transcript";
 import { DiffView } from "./DiffView";
 import { diffStats } from "./diffStats";
 import { optionActions } from "./requestOptions";

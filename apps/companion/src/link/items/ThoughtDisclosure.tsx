@@ -1,4 +1,4 @@
-import { Reasoning } from "../../conversation/Reasoning";
+import { Reasoning } from "../../ui/Reasoning";
 
 // The agent's reasoning in a Link transcript: the conversation's folded line.
 export function ThoughtDisclosure({ text }: { text: string }) {

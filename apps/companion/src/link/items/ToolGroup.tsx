@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { ThinkingOrb } from "../../identity/ThinkingOrb";
 import { Icon } from "../../ui/Icon";
-import type { ToolItem } from "../transcript";
+import type { ToolItem } from "../protocol/transcript";
 import { DiffView } from "./DiffView";
 import { toolGroupSummary, toolIsActive, toolKindLabel, toolSubject } from "./toolText";
 import { ShimmerText } from "../../ui/ShimmerText";

@@ -1,6 +1,6 @@
 // File changes as the transcript shows them: old lines, then new lines, no
 // line-by-line comparison.
-import type { FileChange } from "../toolContent";
+import type { FileChange } from "../protocol/toolContent";
 
 // One line break at the end closes the last line rather than opening an empty one.
 export function diffLines(text: string): string[] {

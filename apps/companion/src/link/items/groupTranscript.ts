@@ -1,7 +1,7 @@
 // The transcript cut into the groups the page draws: a run of tool calls is
 // one group, every other item stands alone. A plan without entries (one a
 // replay emptied in its place) draws as nothing: it splits no run and is no group.
-import type { LinkItem, ToolItem } from "../transcript";
+import type { LinkItem, ToolItem } from "../protocol/transcript";
 
 export type TranscriptGroup =
   { key: string; kind: "tools"; items: ToolItem[] } | { key: string; kind: "single"; item: Exclude<LinkItem, ToolItem> };

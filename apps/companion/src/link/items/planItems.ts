@@ -1,7 +1,7 @@
 // A plan of the agent as the checklist card draws it.
 import { markControls } from "../../lib/text";
 import type { PlanItem as PlanCardItem } from "../../ui/PlanCard";
-import type { PlanEntry } from "../transcript";
+import type { PlanEntry } from "../protocol/transcript";
 
 const statuses: Readonly<Record<string, PlanCardItem["status"]>> = { in_progress: "in-progress", completed: "completed" };
 

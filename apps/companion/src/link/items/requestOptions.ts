@@ -1,7 +1,7 @@
 // The answers a permission request offers, as the card's actions.
 import type { ApprovalAction } from "../../ui/ApprovalCard";
-import type { PermissionOption } from "../acpRecords";
-import { asText } from "../toolContent";
+import type { PermissionOption } from "../protocol/acpRecords";
+import { asText } from "../protocol/toolContent";
 
 const kindLabels: Readonly<Record<string, string>> = {
   allow_once: "Permitir",

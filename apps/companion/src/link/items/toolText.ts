@@ -1,6 +1,6 @@
 // How a tool call is named in the transcript and in a permission request.
 import { markControls } from "../../lib/text";
-import type { ToolItem } from "../transcript";
+import type { ToolItem } from "../protocol/transcript";
 
 export const toolKindLabels: Readonly<Record<string, string>> = {
   read: "Ler",

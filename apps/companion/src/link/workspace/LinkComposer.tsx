@@ -1,5 +1,5 @@
 import { memo, useEffect, useState } from "react";
-import { sendOnEnter } from "../../composer/composerKeys";
+import { sendOnEnter } from "../../ui/sendOnEnter";
 import { shownName } from "../../lib/text";
 import { Icon } from "../../ui/Icon";
 import { useAutoGrow } from "../../ui/useAutoGrow";

@@ -1,8 +1,8 @@
 import { useEffect, useMemo } from "react";
 import { shownLabel } from "../../lib/text";
-import type { LinkTransport } from "../linkConnection";
-import type { Device } from "../linkDevice";
-import { hubTransport } from "../hubTransport";
+import type { LinkTransport } from "../protocol/linkConnection";
+import type { Device } from "../protocol/linkDevice";
+import { hubTransport } from "../protocol/hubTransport";
 import { useLinkSession } from "../useLinkManager";
 import { warmTranscript } from "./warmTranscript";
 import { WorkspaceView } from "./WorkspaceView";

@@ -1,6 +1,6 @@
-import type { LinkRequest } from "../acpRecords";
+import type { LinkRequest } from "../protocol/acpRecords";
 import { RequestCard } from "../items/RequestCard";
-import type { LinkSessionView, ToolItem } from "../transcript";
+import type { LinkSessionView, ToolItem } from "../protocol/transcript";
 import type { WorkspaceActions } from "./workspaceActions";
 
 interface Props {

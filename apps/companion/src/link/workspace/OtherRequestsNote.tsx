@@ -1,4 +1,4 @@
-import type { LinkRequest } from "../acpRecords";
+import type { LinkRequest } from "../protocol/acpRecords";
 import { otherRequestsText } from "./otherRequests";
 
 interface Props {

@@ -1,5 +1,5 @@
 import { DropdownSelect } from "../../ui/DropdownSelect";
-import type { Choice, LinkSessionView } from "../transcript";
+import type { Choice, LinkSessionView } from "../protocol/transcript";
 import type { WorkspaceActions } from "./workspaceActions";
 
 // The open session's fields the instruction box uses: a streaming transcript

@@ -1,6 +1,6 @@
 import { memo, useEffect, useState } from "react";
 import { ThinkingOrb } from "../../identity/ThinkingOrb";
-import type { LinkSessionSummary } from "../acpRecords";
+import type { LinkSessionSummary } from "../protocol/acpRecords";
 import { sessionLine, sessionMark, sessionTitle } from "./sessionRow";
 
 interface Props {

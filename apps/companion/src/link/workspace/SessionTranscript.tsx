@@ -8,7 +8,7 @@ import { folderName } from "../folderName";
 import { groupTranscript } from "../items/groupTranscript";
 import { TranscriptGroupView } from "../items/TranscriptGroupView";
 import { MachineAvatar } from "../MachineAvatar";
-import type { LinkSessionView } from "../transcript";
+import type { LinkSessionView } from "../protocol/transcript";
 
 interface Props {
   machineId: string;

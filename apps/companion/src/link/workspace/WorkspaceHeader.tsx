@@ -1,7 +1,7 @@
 import { memo, useRef } from "react";
 import { Icon } from "../../ui/Icon";
 import { SidebarToggles } from "../../ui/SidebarToggles";
-import type { LinkStatus } from "../linkConnection";
+import type { LinkStatus } from "../protocol/linkConnection";
 import { MachineAvatar } from "../MachineAvatar";
 import { connectionLabels, connectionTone } from "./connectionLabels";
 import { NewSessionPicker } from "./NewSessionPicker";

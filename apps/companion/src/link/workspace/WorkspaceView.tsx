@@ -1,6 +1,6 @@
 import { useCallback, useMemo, useState } from "react";
 import { folderName } from "../folderName";
-import type { LinkManagerState } from "../sessionManager";
+import type { LinkManagerState } from "../protocol/sessionManager";
 import { ErrorNotice } from "./ErrorNotice";
 import { LinkComposer } from "./LinkComposer";
 import { OfflineNote } from "./OfflineNote";
@@ -12,7 +12,7 @@ import { SessionList } from "./SessionList";
 import { SessionTranscript } from "./SessionTranscript";
 import { WorkspaceHeader } from "./WorkspaceHeader";
 import type { WorkspaceActions } from "./workspaceActions";
-import type { LinkSessionView } from "../transcript";
+import type { LinkSessionView } from "../protocol/transcript";
 import type { ComposerSession } from "./SessionChoices";
 
 function useComposerSession(active: LinkSessionView | null): ComposerSession | null {

@@ -1,4 +1,4 @@
-import type { LinkStatus } from "../linkConnection";
+import type { LinkStatus } from "../protocol/linkConnection";
 
 export const connectionLabels: Record<LinkStatus, string> = {
   connecting: "A ligar…",

@@ -1,4 +1,4 @@
-import type { LinkRequest } from "../acpRecords";
+import type { LinkRequest } from "../protocol/acpRecords";
 
 // Requests waiting for sessions other than the open one, or for no session.
 export const otherRequests = (requests: readonly LinkRequest[], openId: string | null): LinkRequest[] =>

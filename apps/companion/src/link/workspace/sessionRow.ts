@@ -1,4 +1,4 @@
-import type { Activity, LinkSessionSummary } from "../acpRecords";
+import type { Activity, LinkSessionSummary } from "../protocol/acpRecords";
 import { shownName } from "../../lib/text";
 import { folderName } from "../folderName";
 import { relativeTime } from "../relativeTime";

@@ -1,4 +1,4 @@
-import type { SlashCommand } from "../transcript";
+import type { SlashCommand } from "../protocol/transcript";
 
 export const SHOWN_COMMANDS = 6;
 

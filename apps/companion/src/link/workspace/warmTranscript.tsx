@@ -2,7 +2,7 @@ import { drawOutOfSight } from "../../ui/drawOutOfSight";
 import { drawCode } from "../../markdown/drawCode";
 import { groupTranscript } from "../items/groupTranscript";
 import { TranscriptGroupView } from "../items/TranscriptGroupView";
-import type { LinkItem } from "../transcript";
+import type { LinkItem } from "../protocol/transcript";
 
 // The first session opened in a page paid for what the browser does when it
 // first meets the transcript's type faces and sizes (each one is looked up in

@@ -1,4 +1,4 @@
-import type { LinkSessionManager } from "../sessionManager";
+import type { LinkSessionManager } from "../protocol/sessionManager";
 
 // What the page asks of the machine's session manager.
 export type WorkspaceActions = Pick<

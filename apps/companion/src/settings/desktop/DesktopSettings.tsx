@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
-import { getDesktopInfo, getSystemInfo, installUpdate, type DesktopInfo, type SystemInfo } from "../../desktop/desktopBridge";
+import { getDesktopInfo, getSystemInfo, installUpdate } from "../../desktop/bridge/commands";
+import { type DesktopInfo, type SystemInfo } from "../../desktop/bridge/types";
 import { Card, CardTitle } from "../../ui/Card";
 import { Note } from "../../ui/Note";
 import { PrimaryButton } from "../../ui/PrimaryButton";

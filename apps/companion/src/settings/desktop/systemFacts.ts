@@ -1,5 +1,5 @@
 // How the desktop section writes the computer's facts.
-import type { SystemInfo } from "../../desktop/desktopBridge";
+import type { SystemInfo } from "../../desktop/bridge/types";
 
 const DASH = "—";
 const positive = (n: number | null | undefined): n is number => typeof n === "number" && Number.isFinite(n) && n > 0;

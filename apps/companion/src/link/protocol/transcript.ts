@@ -1,6 +1,6 @@
 // The transcript of the open session and how each ACP session update changes
 // it: live for the open view, and while a load rebuilds the history apart.
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../../lib/isRecord";
 import { asText, contentText, parseToolContent, toolCommand, toolStatus, type FileChange, type ToolStatus } from "./toolContent";
 
 export interface TextItem {

@@ -1,6 +1,6 @@
 // Conversions from the protocol's content blocks and tool fields to the
 // texts the transcript shows.
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../../lib/isRecord";
 import { stripTerminalEscapes } from "./terminalEscapes";
 
 export interface FileChange {

@@ -2,13 +2,14 @@
 // reachable, keeps its session list, opens one session at a time into a
 // transcript view, sends prompts and answers the agent's requests. Views read
 // one snapshot, replaced on every change.
-import { agentExtensionNamespace } from "../lib/config";
-import { isRecord } from "../lib/storage";
+import { AcpMethod, type AcpMethodName } from "./acpMethods";
+import { agentExtensionNamespace } from "../../lib/config";
+import { isRecord } from "../../lib/isRecord";
 import {
   activityOf,
   agentAbilities,
   agentInfo,
-  errorText,
+  rpcErrorText,
   isMethodNotFound,
   linkRequest,
   newestFirst,
@@ -22,7 +23,7 @@ import {
   type LinkSessionSummary,
 } from "./acpRecords";
 import { mergeDevice, type Device } from "./linkDevice";
-import type { FrameScheduler } from "../lib/frame";
+import type { FrameScheduler } from "../../lib/frame";
 import { FrameNotifier } from "./frameNotifier";
 import { isLocalFailure, LinkConnection, type LinkStatus, type LinkTransport } from "./linkConnection";
 import { cacheKey, linkSessionCache, type CachedSession } from "./sessionCache";
@@ -130,7 +131,7 @@ export class LinkSessionManager {
   constructor(transport: LinkTransport, device: Device | null, options: ManagerOptions = {}) {
     this.cache = options.cache ?? linkSessionCache;
     this.ns = options.ns ?? agentExtensionNamespace;
-    this.updateMethods = new Set(["session/update", `${this.ns}/session/update`, `${this.ns}/session_notification`]);
+    this.updateMethods = new Set([AcpMethod.sessionUpdate, `${this.ns}/session/update`, `${this.ns}/session_notification`]);
     this.machineId = device?.id ?? "";
     this.notifier = new FrameNotifier(() => {
       this.applyLive();
@@ -240,7 +241,7 @@ export class LinkSessionManager {
     const reopen = this.current.active?.id ?? null;
     const opened = this.loadSeq;
     try {
-      const answer = await this.conn.request("initialize", {
+      const answer = await this.conn.request(AcpMethod.initialize, {
         protocolVersion: 1,
         clientCapabilities: {},
         clientInfo: { name: "kalvo-app", version: "1" },
@@ -248,7 +249,7 @@ export class LinkSessionManager {
       this.abilities = agentAbilities(answer);
       this.set({ agent: agentInfo(answer), error: null });
     } catch (error) {
-      if (!isLocalFailure(error)) this.set({ error: INIT_FAILED + errorText(error) });
+      if (!isLocalFailure(error)) this.set({ error: INIT_FAILED + rpcErrorText(error) });
       return;
     }
     await this.refreshSessions();
@@ -264,7 +265,7 @@ export class LinkSessionManager {
     // an agent that cannot list keeps the sessions this page opened or created
     if (!this.abilities.list) return this.set({ sessionsLoaded: true });
     const seq = ++this.listSeq;
-    const listed = this.conn.request("session/list", {});
+    const listed = this.conn.request(AcpMethod.sessionList, {});
     const vendor = this.conn.request(`${this.ns}/sessions/list`, {}).catch(() => undefined);
     try {
       const list = await listed;
@@ -275,7 +276,7 @@ export class LinkSessionManager {
       if (isMethodNotFound(error)) {
         this.abilities = { ...this.abilities, list: false };
         this.set({ sessionsLoaded: true });
-      } else if (!isLocalFailure(error)) this.set({ error: LIST_FAILED + errorText(error), sessionsLoaded: true });
+      } else if (!isLocalFailure(error)) this.set({ error: LIST_FAILED + rpcErrorText(error), sessionsLoaded: true });
       return;
     }
     void vendor.then((answer) => {
@@ -334,14 +335,14 @@ export class LinkSessionManager {
     }
 
     try {
-      const answer = await this.conn.request("session/load", { sessionId: id, cwd, mcpServers: [] }, SESSION_TIMEOUT);
+      const answer = await this.conn.request(AcpMethod.sessionLoad, { sessionId: id, cwd, mcpServers: [] }, SESSION_TIMEOUT);
       const mine = this.loading?.seq === seq ? this.loading : null;
       if (mine) this.loading = null;
       const now = this.isOpen(id);
       if (now && seq === this.loadSeq)
         this.endOpening(id, seq, withChoices({ ...now, items: mine ? mine.rebuild.items : now.items }, answer));
     } catch (error) {
-      if (!isLocalFailure(error)) this.set({ error: `Não foi possível abrir a sessão: ${errorText(error)}` });
+      if (!isLocalFailure(error)) this.set({ error: `Não foi possível abrir a sessão: ${rpcErrorText(error)}` });
     } finally {
       if (this.loading?.seq === seq) this.loading = null;
       if (this.isOpen(id) && this.current.opening && seq === this.loadSeq) this.set({ opening: false, fromCache: false });
@@ -361,7 +362,7 @@ export class LinkSessionManager {
     const cwd = folder?.trim() || this.current.agent?.cwd || "";
     this.creating += 1;
     try {
-      const answer = await this.conn.request("session/new", { cwd, mcpServers: [] }, SESSION_TIMEOUT);
+      const answer = await this.conn.request(AcpMethod.sessionNew, { cwd, mcpServers: [] }, SESSION_TIMEOUT);
       const id = isRecord(answer) ? asText(answer.sessionId) : "";
       if (!id) throw new Error("o agente não deu o id da sessão");
       this.localEcho = null;
@@ -375,7 +376,7 @@ export class LinkSessionManager {
       for (const { update } of early) this.sessionUpdate(id, update);
       return id;
     } catch (error) {
-      this.set({ error: `Não foi possível criar a sessão: ${errorText(error)}` });
+      this.set({ error: `Não foi possível criar a sessão: ${rpcErrorText(error)}` });
       return null;
     } finally {
       this.creating -= 1;
@@ -397,7 +398,7 @@ export class LinkSessionManager {
     this.setActive({ ...active, items: appendText(active.items, "user", prompt, () => nextItemId("user")), running: true });
     this.upsertSession(id, { title: active.title ?? prompt.slice(0, 80), updatedAt: Date.now(), activity: "working" });
     try {
-      await this.conn.request("session/prompt", { sessionId: id, prompt: [{ type: "text", text: prompt }] }, 0);
+      await this.conn.request(AcpMethod.sessionPrompt, { sessionId: id, prompt: [{ type: "text", text: prompt }] }, 0);
       this.promptAnswered(id);
       const now = this.isOpen(id);
       if (now) this.setActive({ ...now, running: false });
@@ -406,7 +407,7 @@ export class LinkSessionManager {
       this.promptAnswered(id);
       const now = this.isOpen(id);
       if (!now) return;
-      const notice = `O agente não conseguiu responder: ${errorText(error)}`;
+      const notice = `O agente não conseguiu responder: ${rpcErrorText(error)}`;
       this.setActive({
         ...now,
         running: false,
@@ -428,7 +429,7 @@ export class LinkSessionManager {
 
   cancel(): void {
     const active = this.current.active;
-    if (active) this.conn.notify("session/cancel", { sessionId: active.id });
+    if (active) this.conn.notify(AcpMethod.sessionCancel, { sessionId: active.id });
   }
 
   answer(requestId: unknown, optionId: string | null): void {
@@ -446,15 +447,15 @@ export class LinkSessionManager {
   }
 
   setModel(modelId: string): Promise<void> {
-    return this.choose("session/set_model", { modelId }, "modelId", "Não foi possível mudar o modelo: ");
+    return this.choose(AcpMethod.sessionSetModel, { modelId }, "modelId", "Não foi possível mudar o modelo: ");
   }
 
   setMode(modeId: string): Promise<void> {
-    return this.choose("session/set_mode", { modeId }, "modeId", "Não foi possível mudar o modo: ");
+    return this.choose(AcpMethod.sessionSetMode, { modeId }, "modeId", "Não foi possível mudar o modo: ");
   }
 
   private async choose(
-    method: string,
+    method: AcpMethodName,
     choice: Record<string, string>,
     field: "modelId" | "modeId",
     prefix: string,
@@ -466,7 +467,7 @@ export class LinkSessionManager {
       const now = this.isOpen(active.id);
       if (now) this.setActive({ ...now, [field]: choice[field] });
     } catch (error) {
-      this.set({ error: prefix + errorText(error) });
+      this.set({ error: prefix + rpcErrorText(error) });
     }
   }
 

@@ -1,6 +1,6 @@
 // Other machines, reached through the Link hub: one WebSocket per machine,
 // opened with a fresh single-use ticket each time.
-import { apiBaseUrl } from "../lib/config";
+import { apiBaseUrl } from "../../lib/config";
 import { linkApi } from "./linkApi";
 import type { LinkChannel, LinkTransport } from "./linkConnection";
 

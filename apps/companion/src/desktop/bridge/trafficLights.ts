@@ -1,4 +1,5 @@
-import { isMacDesktop, setTrafficLights } from "./desktopBridge";
+import { setTrafficLights } from "./commands";
+import { isMacDesktop } from "./host";
 
 // Where the window buttons sit, in page pixels from the top-left corner.
 export const trafficLightZone = { width: 88, height: 44 } as const;

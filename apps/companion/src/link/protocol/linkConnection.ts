@@ -1,7 +1,7 @@
 // The JSON-RPC 2.0 peer of one Link machine: numbers and times requests,
 // matches answers, hands the agent's requests and notifications to its owner
 // and reconnects by itself with a doubling delay until it is closed.
-import { isRecord } from "../lib/storage";
+import { isRecord } from "../../lib/isRecord";
 
 export interface LinkChannel {
   send(text: string): void;
@@ -73,7 +73,7 @@ function peerError(error: unknown): LinkRpcError {
 
 export class LinkConnection {
   status: LinkStatus = "connecting";
-  private ws: LinkChannel | null = null;
+  private channel: LinkChannel | null = null;
   private nextId = 1;
   private readonly waiters = new Map<number, Waiter>();
   private closed = false;
@@ -105,8 +105,8 @@ export class LinkConnection {
   }
 
   request(method: string, params: unknown, timeout = DEFAULT_TIMEOUT): Promise<unknown> {
-    const ws = this.ws;
-    if (!ws) return Promise.reject(new LinkRpcError(LOCAL_FAILURE, NO_CHANNEL));
+    const channel = this.channel;
+    if (!channel) return Promise.reject(new LinkRpcError(LOCAL_FAILURE, NO_CHANNEL));
     const id = this.nextId++;
     return new Promise((resolve, reject) => {
       const waiter: Waiter = { resolve, reject, timer: null };
@@ -117,23 +117,23 @@ export class LinkConnection {
         }, timeout);
       }
       this.waiters.set(id, waiter);
-      this.write(ws, { jsonrpc: "2.0", id, method, params });
+      this.write(channel, { jsonrpc: "2.0", id, method, params });
     });
   }
 
   notify(method: string, params: unknown): void {
-    if (this.ws) this.write(this.ws, { jsonrpc: "2.0", method, params });
+    if (this.channel) this.write(this.channel, { jsonrpc: "2.0", method, params });
   }
 
   respond(id: RpcId, result: unknown): void {
-    if (this.ws) this.write(this.ws, { jsonrpc: "2.0", id, result });
+    if (this.channel) this.write(this.channel, { jsonrpc: "2.0", id, result });
   }
 
   respondError(id: RpcId, code: number, message: string): void {
-    if (this.ws) this.write(this.ws, { jsonrpc: "2.0", id, error: { code, message } });
+    if (this.channel) this.write(this.channel, { jsonrpc: "2.0", id, error: { code, message } });
   }
 
-  private write(ws: LinkChannel, message: Record<string, unknown>): void {
+  private write(channel: LinkChannel, message: Record<string, unknown>): void {
     let text: string;
     try {
       text = JSON.stringify(message);
@@ -141,7 +141,7 @@ export class LinkConnection {
       return; // params that cannot be serialised (a cycle, a BigInt) send nothing
     }
     try {
-      ws.send(text);
+      channel.send(text);
     } catch {
       // a channel reports its end through onclose
     }
@@ -165,13 +165,13 @@ export class LinkConnection {
       }
       return;
     }
-    this.ws = channel;
+    this.channel = channel;
     this.delay = FIRST_DELAY;
     channel.onmessage = (text) => {
-      if (this.ws === channel) this.receive(text);
+      if (this.channel === channel) this.receive(text);
     };
     channel.onclose = () => {
-      if (this.ws !== channel) return;
+      if (this.channel !== channel) return;
       this.teardown();
       if (!this.closed) this.scheduleReconnect();
     };
@@ -182,14 +182,14 @@ export class LinkConnection {
   private teardown(): void {
     if (this.ping !== null) clearInterval(this.ping);
     this.ping = null;
-    const ws = this.ws;
-    this.ws = null;
+    const channel = this.channel;
+    this.channel = null;
     this.agentOnline = false;
-    if (ws) {
-      ws.onclose = null;
-      ws.onmessage = null;
+    if (channel) {
+      channel.onclose = null;
+      channel.onmessage = null;
       try {
-        ws.close();
+        channel.close();
       } catch {
         // nothing left to release
       }
@@ -255,7 +255,7 @@ export class LinkConnection {
       const record = isRecord(params) ? params : {};
       this.handlers.onDevice?.(record);
       // The record may arrive after the channel ended from within onDevice.
-      if (this.ws) this.markAgent(Boolean(record.online));
+      if (this.channel) this.markAgent(Boolean(record.online));
     } else if (method === HUB_RESOLVED) {
       this.handlers.onRequestResolved(isRecord(params) ? params.id : undefined);
     } else if (id !== undefined) {

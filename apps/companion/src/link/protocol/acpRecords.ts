@@ -1,6 +1,7 @@
 // How the session manager reads the agent's answers and requests: pure
 // functions over the JSON the agent sent.
-import { isRecord } from "../lib/storage";
+import { AcpMethod } from "./acpMethods";
+import { isRecord } from "../../lib/isRecord";
 import { LinkRpcError } from "./linkConnection";
 import { asText, parseToolContent, toolCommand, type FileChange } from "./toolContent";
 import type { Choice, LinkSessionView } from "./transcript";
@@ -138,15 +139,13 @@ export function withChoices(view: LinkSessionView, answer: unknown): LinkSession
   };
 }
 
-export const PERMISSION_METHOD = "session/request_permission";
-
 export function linkRequest(id: unknown, method: string, params: unknown): LinkRequest {
   const p = isRecord(params) ? params : {};
   const tool = isRecord(p.toolCall) ? p.toolCall : {};
   return {
     id,
     sessionId: p.sessionId === undefined || p.sessionId === null ? null : asText(p.sessionId),
-    type: method === PERMISSION_METHOD ? "permission" : "other",
+    type: method === AcpMethod.requestPermission ? "permission" : "other",
     method,
     toolCallId: typeof tool.toolCallId === "string" ? tool.toolCallId : null,
     title: asText(tool.title, method),
@@ -159,7 +158,7 @@ export function linkRequest(id: unknown, method: string, params: unknown): LinkR
   };
 }
 
-export function errorText(error: unknown): string {
+export function rpcErrorText(error: unknown): string {
   if (error instanceof LinkRpcError) {
     return typeof error.data === "string" && error.data ? `${error.message}: ${error.data}` : error.message;
   }

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { Icon } from "../ui/Icon";
-import { ShimmerText } from "../ui/ShimmerText";
+import { Icon } from "./Icon";
+import { ShimmerText } from "./ShimmerText";
 
 // The agent's reasoning, folded to one line; while it streams the line shimmers.
 export function Reasoning({ text, live = false }: { text: string; live?: boolean }) {

@@ -1,5 +1,5 @@
 // The hub's HTTP calls, with the user's bearer token through `request`.
-import { request } from "../lib/request";
+import { request } from "../../lib/request";
 import type { Device } from "./linkDevice";
 
 export const linkApi = {

@@ -1,7 +1,7 @@
 // Transcripts of Link sessions kept in IndexedDB, shared by every machine of
 // the page, so a session opened again shows its last transcript at once. It
 // never fails: every problem reads as "nothing stored".
-import { KeptDatabase } from "../lib/keptDatabase";
+import { KeptDatabase } from "../../lib/keptDatabase";
 import type { Choice, LinkItem, LinkSessionView, SlashCommand } from "./transcript";
 
 export const DB_NAME = "kalvo-link";

@@ -1,7 +1,9 @@
 // The local Link machine: the engine the shell runs, reached through the
 // desktop commands and events instead of the hub.
-import { OUTSIDE_DESKTOP, desktopHost, invokeDesktop, listenDesktopConfirmed } from "../desktop/desktopBridge";
-import { ShellEvent } from "../desktop/shellEvents";
+import { OUTSIDE_DESKTOP, invokeDesktop } from "../../desktop/bridge/commands";
+import { listenDesktopConfirmed } from "../../desktop/bridge/events";
+import { desktopHost } from "../../desktop/bridge/host";
+import { ShellEvent } from "../../desktop/bridge/shellEvents";
 import type { EngineHealth } from "./linkDevice";
 import type { LinkChannel, LinkTransport } from "./linkConnection";
 

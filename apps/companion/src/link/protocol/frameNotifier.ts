@@ -1,4 +1,4 @@
-import { type FrameScheduler, pageFrame } from "../lib/frame";
+import { type FrameScheduler, pageFrame } from "../../lib/frame";
 
 // Calls a function at most once per frame however often it is asked.
 export class FrameNotifier {
