@@ -15,6 +15,8 @@ function watchNotifications(desktop) {
       .split(/^method call/m)
       .slice(1)
       .map((call) => [...call.matchAll(/^\s+string "(.*)"$/gm)].map((m) => m[1]))
+      // The monitor's output comes in pieces: a call counts once its body has come.
+      .filter((strings) => strings.length >= 4)
       .map((strings) => ({ title: strings[2], body: strings[3] }));
 }
 
