@@ -66,6 +66,16 @@ describe("the small pages in the shell", () => {
     await desktop.x("xdotool", ["type", "--delay", "40", text]);
     return inPage(label, `the typed "${text}"`, `return document.activeElement?.value === ${JSON.stringify(text)}`);
   };
+  // A click on the tray icon, until the panel is shown with the focus in its input.
+  const openTrayPanel = async () => {
+    await clickTrayIcon();
+    await mapped(desktop, win.tray);
+    await inPage(
+      "tray",
+      "the focus in the input",
+      'return document.hasFocus() && document.activeElement?.getAttribute("aria-label") === "Mensagem para o Chefe"',
+    );
+  };
 
   // The screen's pixels in a rectangle, as RGB rows.
   const pixels = async ({ x, y, width, height }) => {
@@ -124,13 +134,7 @@ describe("the small pages in the shell", () => {
   });
 
   test("a click on the empty desktop hides the panel, which shows again at the top; typing in it works", async () => {
-    await clickTrayIcon();
-    await mapped(desktop, win.tray);
-    await inPage(
-      "tray",
-      "the focus in the input",
-      'return document.hasFocus() && document.activeElement?.getAttribute("aria-label") === "Mensagem para o Chefe"',
-    );
+    await openTrayPanel();
     await typeIn("tray", "ola");
     await inPage(
       "tray",
@@ -252,13 +256,7 @@ describe("the small pages in the shell", () => {
   });
 
   test("text submitted in the panel opens the quick window, which sends it", async () => {
-    await clickTrayIcon();
-    await mapped(desktop, win.tray);
-    await inPage(
-      "tray",
-      "the focus in the input",
-      'return document.hasFocus() && document.activeElement?.getAttribute("aria-label") === "Mensagem para o Chefe"',
-    );
+    await openTrayPanel();
     await typeIn("tray", "@Tomas como vai o checkout");
     await xkeys("Return");
     await unmapped(desktop, win.tray);
