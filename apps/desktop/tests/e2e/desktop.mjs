@@ -52,7 +52,9 @@ export function run(command, args, options = {}) {
 
 async function startXvfb(env, screen) {
   const [readFd, writeFd] = [3, 3];
-  const child = spawn("Xvfb", ["-displayfd", String(writeFd), "-screen", "0", `${screen}x24`, "-nolisten", "tcp"], {
+  // -noreset: the server would drop the typed-letter key map whenever its last client leaves.
+  const args = ["-displayfd", String(writeFd), "-screen", "0", `${screen}x24`, "-nolisten", "tcp", "-noreset"];
+  const child = spawn("Xvfb", args, {
     env,
     stdio: ["ignore", "ignore", "pipe", "pipe"],
   });
@@ -187,6 +189,9 @@ async function startIn(base, env, dirs, children, { screen, openbox, tray, notif
   const xvfb = await startXvfb(env, screen);
   children.push(xvfb.child);
   env.DISPLAY = xvfb.display;
+  // Before any client grabs keys: a new key map makes openbox grab its keys again, and a
+  // client starting in that gap would take Alt+Space from it.
+  await mapTypedLetters(env);
 
   const bus = startProcess(
     "dbus-daemon",
@@ -199,8 +204,11 @@ async function startIn(base, env, dirs, children, { screen, openbox, tray, notif
   if (openbox) {
     const rc = path.join(dirs.config, "openbox-rc.xml");
     fs.copyFileSync(openbox === "stock" ? "/etc/xdg/openbox/rc.xml" : path.join(here, "openbox-rc.xml"), rc);
+    // Openbox runs its start-up command once its keys are grabbed; its mark on the screen
+    // comes before them.
+    const ready = path.join(dirs.config, "openbox-ready");
     const startWm = () => {
-      const wm = startProcess("openbox", ["--config-file", rc], { env });
+      const wm = startProcess("openbox", ["--config-file", rc, "--startup", `touch '${ready}'`], { env });
       children.push(wm);
       return wm;
     };
@@ -212,7 +220,7 @@ async function startIn(base, env, dirs, children, { screen, openbox, tray, notif
         again = false;
         wm = startWm();
       }
-      return (await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env })).stdout.includes("window id");
+      return fs.existsSync(ready);
     });
   }
   children.push(startProcess("xcompmgr", [], { env }));
@@ -249,8 +257,6 @@ async function startIn(base, env, dirs, children, { screen, openbox, tray, notif
     children.push(startProcess("dunst", [], { env }));
     await waitFor("the notification daemon", () => hasBusName("org.freedesktop.Notifications"));
   }
-
-  await mapTypedLetters(env);
 
   const desktop = {
     base,
