@@ -3,19 +3,17 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
 import { startApp } from "./app.mjs";
-import { IDENTIFIER, startDesktop } from "./desktop.mjs";
+import { IDENTIFIER } from "./desktop.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 const ENTRY = '[Desktop Entry]\nType=Application\nName=Kalvo\nExec="/usr/bin/kalvo" --hidden\n';
 
 describe("the autostart entry as read at start", () => {
   let desktop;
-  before(async () => {
-    desktop = await startDesktop({ name: "autostart" });
-  });
-  after(async () => desktop?.stop());
+  shellSuite({ desktop: { name: "autostart" }, app: false }, (shell) => ({ desktop } = shell));
 
   test("desktop_info says on only for an entry no desktop turned off", async () => {
     const file = path.join(desktop.dirs.config, "autostart", `${IDENTIFIER}.desktop`);

@@ -5,14 +5,14 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import os from "node:os";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { startApp } from "./app.mjs";
 import { pageOf } from "./page.mjs";
-import { geometry, requestClose, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
-import { signInMain, startStandIn } from "./service.mjs";
+import { geometry, requestClose, waitFor, windowOfWidth } from "./desktop.mjs";
+import { signInMain } from "./service.mjs";
 import { sniItem } from "./tray.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 // How the desktop section writes this machine's memory.
 const gigabytes = (mb) => `${mb % 1024 === 0 ? mb / 1024 : (mb / 1024).toFixed(1)} GB`;
@@ -54,21 +54,12 @@ describe("the desktop sync of the main window", () => {
   const listed = (id) =>
     waitFor(`approval ${id} in the tray`, async () => (await trayState()).approvals.some((a) => a.id === id));
 
-  before(async () => {
-    service = await startStandIn();
-    desktop = await startDesktop({ name: "desktop-sync", tray: "xfce4-panel" });
-    app = await startApp(desktop);
-    await app.windows();
+  shellSuite({ desktop: { name: "desktop-sync", tray: "xfce4-panel" }, standIn: true }, async (shell) => {
+    ({ service, desktop, app } = shell);
     item = await sniItem(desktop);
     mainWindow = await waitFor("the main window", () => windowOfWidth(desktop, 1440));
-
     await app.recordToasts();
     await signInMain(app);
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-    await service?.close();
   });
 
   test("after sign-in the tray holds the team and the pending approvals, and the tooltip reads their summary", async () => {
@@ -262,12 +253,16 @@ describe("the desktop sync of the main window", () => {
     await waitFor("the toast window hidden", async () => !(await geometry(desktop, toastWindow)).mapped);
     assert.equal(await cards(), 0);
 
-    // Signed in again, a new toast comes alone: nothing of before is kept in the stack.
+    // Signed in again, a new toast comes without the cards of before. (An agent's reply that
+    // ends meanwhile may toast beside it: only the approvals are counted.)
     await signInMain(app);
     await waitFor("the team and its approvals in the tray", async () => (await trayState()).approvals.length > 0);
     const { approval: next } = await service.control("approval", { bot_id: "b_ines", title: "Trocar a fotografia da capa" });
     await waitFor("the new toast", async () => (await geometry(desktop, toastWindow)).mapped && (await cards()) > 0);
     await listed(next.id);
-    assert.equal(await cards(), 1);
+    await app.in("toast");
+    const shown = await app.session.execute("return document.body.innerText");
+    assert.equal(shown.split("pede aprovação").length - 1, 1, shown);
+    assert.match(shown, /Trocar a fotografia da capa/);
   });
 });

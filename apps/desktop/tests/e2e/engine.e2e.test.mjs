@@ -3,10 +3,10 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { startApp } from "./app.mjs";
-import { childrenOf, processExists, repoRoot, standInEngine, startDesktop, waitFor } from "./desktop.mjs";
+import { childrenOf, processExists, repoRoot, standInEngine, waitFor } from "./desktop.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 const scriptedEngine = path.join(repoRoot, "apps/desktop/tests/data/engines/scripted.py");
 const alive = (pid) => {
@@ -21,15 +21,7 @@ const alive = (pid) => {
 describe("the engine relay in the shell", () => {
   let desktop;
   let app;
-  before(async () => {
-    desktop = await startDesktop({ name: "engine" });
-    app = await startApp(desktop);
-    await app.windows();
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-  });
+  shellSuite({ desktop: { name: "engine" } }, (shell) => ({ desktop, app } = shell));
 
   test("initialize and session/new go out with agent_send and come back as kalvo-agent-line; SIGTERM leaves no engine behind", async () => {
     await app.in("main");
@@ -85,21 +77,18 @@ describe("the engine relay in the shell", () => {
 // the child got its three streams and nothing of the shell's (WebKit's descriptors
 // included), and the quit leaves neither of them running.
 describe("an engine that outlives its output", () => {
-  let desktop;
   let app;
   let childPidFile;
-  before(async () => {
-    desktop = await startDesktop({ name: "engine-left" });
-    childPidFile = path.join(desktop.dirs.home, "child.pid");
-    app = await startApp(desktop, {
-      env: { KALVO_BIN: scriptedEngine, FAKE_PLAN: `child:${childPidFile};close-stdout;linger` },
-    });
-    await app.windows();
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-  });
+  shellSuite(
+    {
+      desktop: { name: "engine-left" },
+      app: (d) => {
+        childPidFile = path.join(d.dirs.home, "child.pid");
+        return { env: { KALVO_BIN: scriptedEngine, FAKE_PLAN: `child:${childPidFile};close-stdout;linger` } };
+      },
+    },
+    (shell) => ({ app } = shell),
+  );
 
   test("its child has only its three streams, and SIGTERM ends the engine and the child", async () => {
     assert.deepEqual(await app.invoke("main", "agent_start"), { ok: null });

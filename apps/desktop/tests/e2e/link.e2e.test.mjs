@@ -1,11 +1,11 @@
 // The Link modules in the real shell: a test-only entry, bundled here and run in the main
 // window through WebDriver, drives the session manager over the local engine transport.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { startApp } from "./app.mjs";
 import { bundleEntry } from "./bundle.mjs";
-import { childrenOf, standInEngine, startDesktop, waitFor } from "./desktop.mjs";
+import { childrenOf, standInEngine, waitFor } from "./desktop.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 describe("Link over the local engine in the shell", () => {
   let desktop;
@@ -23,15 +23,10 @@ describe("Link over the local engine in the shell", () => {
     );
   const engines = () => childrenOf(app.pid()).filter((p) => p.cmdline.includes(standInEngine) && p.state !== "Z");
 
-  before(async () => {
-    desktop = await startDesktop({ name: "link" });
-    app = await startApp(desktop);
+  shellSuite({ desktop: { name: "link" } }, async (shell) => {
+    ({ desktop, app } = shell);
     await app.in("main");
     await app.session.execute(await bundleEntry("e2e/linkHarness.ts"));
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
   });
 
   test("the local transport opens, initialize and session/new answer, and a prompt streams its updates", async () => {

@@ -2,12 +2,12 @@
 // computer heads the side list and its watcher starts the engine; a permission request of the
 // watched machine becomes a shell toast only while the user is not looking at that machine.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { startApp } from "./app.mjs";
-import { childrenOf, geometry, requestClose, standInEngine, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
-import { signInMain, startStandIn } from "./service.mjs";
+import { childrenOf, geometry, requestClose, standInEngine, waitFor, windowOfWidth } from "./desktop.mjs";
+import { signInMain } from "./service.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 // The machine rows of the side list as [name, status].
 const ROWS = `return [...document.querySelectorAll('[aria-labelledby="sidebar-machines"] li button')]
@@ -28,7 +28,6 @@ const FAKE_AUDIO = `window.__tones = [];
   };`;
 
 describe("Link machines in the main screen of the shell", () => {
-  let service;
   let desktop;
   let app;
   let mainWindow;
@@ -67,21 +66,13 @@ describe("Link machines in the main screen of the shell", () => {
     await waitFor(`permission request ${n}`, () => app.session.execute("return (window.__asked ?? 0) >= arguments[0]", [n]));
   }
 
-  before(async () => {
-    service = await startStandIn();
-    desktop = await startDesktop({ name: "link-machines", tray: "xfce4-panel" });
-    app = await startApp(desktop);
-    await app.windows();
+  shellSuite({ desktop: { name: "link-machines", tray: "xfce4-panel" }, standIn: true }, async (shell) => {
+    ({ desktop, app } = shell);
     mainWindow = await waitFor("the main window", () => windowOfWidth(desktop, 1440));
     await app.recordToasts();
     await signInMain(app);
     await app.in("main");
     await app.session.execute(FAKE_AUDIO);
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-    await service?.close();
   });
 
   test('"Este computador" heads the side list, goes online and its watcher starts the engine', async () => {

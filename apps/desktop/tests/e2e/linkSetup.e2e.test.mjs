@@ -2,37 +2,26 @@
 // the app's own origin, and the page for connecting a machine (bundled from its test-only entry
 // into the main window) copies its commands to the system clipboard through WebKitGTK.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { startApp } from "./app.mjs";
 import { bundleEntry } from "./bundle.mjs";
-import { startDesktop, waitFor } from "./desktop.mjs";
-import { API, signInMain, startStandIn } from "./service.mjs";
+import { waitFor } from "./desktop.mjs";
+import { API } from "./service.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 const CONTROL = "\uE009";
 
 describe("the Link set-up pages in the shell", () => {
-  let service;
-  let desktop;
   let app;
   const element = async (css) => (await app.session.request("POST", "/element", { using: "css selector", value: css }))[ELEMENT];
   const text = (css) => app.session.execute(`return document.querySelector(${JSON.stringify(css)})?.textContent ?? null`);
 
-  before(async () => {
-    service = await startStandIn();
-    desktop = await startDesktop({ name: "link-setup" });
-    app = await startApp(desktop);
-    await app.windows();
-    await signInMain(app);
+  shellSuite({ desktop: { name: "link-setup" }, standIn: true, signIn: true }, async (shell) => {
+    ({ app } = shell);
     await waitFor("the signed-in page", () =>
       app.session.execute('return !!localStorage.getItem("kalvo_token") && !document.querySelector("input[type=password]")'),
     );
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-    await service?.close();
   });
 
   test("the device page fills in the code of the address and approves it for the signed-in account", async () => {

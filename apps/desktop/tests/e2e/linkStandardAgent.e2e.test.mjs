@@ -4,12 +4,11 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { startApp } from "./app.mjs";
-import { repoRoot, startDesktop, waitFor } from "./desktop.mjs";
+import { repoRoot, waitFor } from "./desktop.mjs";
 import { pageOf } from "./page.mjs";
-import { signInMain, startStandIn } from "./service.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 const EXAMPLE_AGENT = process.env.KALVO_ACP_EXAMPLE_AGENT || path.resolve(repoRoot, "../shared/peers/acp-example-agent.mjs");
 const MACHINES = 'section[aria-labelledby="sidebar-machines"]';
@@ -20,7 +19,6 @@ describe(
   "a standard agent as the local engine in the shell",
   { skip: !fs.existsSync(EXAMPLE_AGENT) && "no example agent" },
   () => {
-    let service;
     let desktop;
     let app;
     let page;
@@ -40,25 +38,26 @@ describe(
       await page.click("button", "Enviar instrução");
     };
 
-    before(async () => {
-      service = await startStandIn();
-      desktop = await startDesktop({ name: "link-standard-agent" });
-      const wrapper = path.join(desktop.dirs.home, "example-engine");
-      fs.writeFileSync(
-        wrapper,
-        `#!/bin/sh\nif [ "$1" = "--version" ]; then echo "acp-example 0.12.0"; exit 0; fi\nexec '${process.execPath}' '${EXAMPLE_AGENT}'\n`,
-        { mode: 0o755 },
-      );
-      app = await startApp(desktop, { env: { KALVO_BIN: wrapper } });
-      await app.windows();
-      await signInMain(app);
-      page = pageOf(app.session);
-    });
-    after(async () => {
-      await app?.stop();
-      await desktop?.stop();
-      await service?.close();
-    });
+    shellSuite(
+      {
+        desktop: { name: "link-standard-agent" },
+        standIn: true,
+        signIn: true,
+        app: (desktop) => {
+          const wrapper = path.join(desktop.dirs.home, "example-engine");
+          fs.writeFileSync(
+            wrapper,
+            `#!/bin/sh\nif [ "$1" = "--version" ]; then echo "acp-example 0.12.0"; exit 0; fi\nexec '${process.execPath}' '${EXAMPLE_AGENT}'\n`,
+            { mode: 0o755 },
+          );
+          return { env: { KALVO_BIN: wrapper } };
+        },
+      },
+      (shell) => {
+        ({ desktop, app } = shell);
+        page = pageOf(app.session);
+      },
+    );
 
     test("opens without an alert, ends its turn in the lists, and reopens a session from what was kept", async () => {
       await waitFor("this computer online", async () => (await machineRows())[0] === "Este computador Ligada", {

@@ -5,18 +5,16 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { startApp } from "./app.mjs";
-import { childrenOf, standInEngine, startDesktop, waitFor } from "./desktop.mjs";
+import { childrenOf, standInEngine, waitFor } from "./desktop.mjs";
 import { pageOf } from "./page.mjs";
-import { signInMain, startStandIn } from "./service.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 const MACHINES = 'section[aria-labelledby="sidebar-machines"]';
 const COMPOSER = "Instrução para o agente em Este computador";
 
 describe("this computer's Link workspace in the shell", () => {
-  let service;
   let desktop;
   let app;
   let page;
@@ -38,20 +36,11 @@ describe("this computer's Link workspace in the shell", () => {
     await page.click("button", "Enviar instrução");
   };
 
-  before(async () => {
-    service = await startStandIn();
-    desktop = await startDesktop({ name: "link-workspace" });
+  shellSuite({ desktop: { name: "link-workspace" }, standIn: true, signIn: true }, (shell) => {
+    ({ desktop, app } = shell);
     folder = path.join(desktop.dirs.home, "obra");
     fs.mkdirSync(folder);
-    app = await startApp(desktop);
-    await app.windows();
-    await signInMain(app);
     page = pageOf(app.session);
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-    await service?.close();
   });
 
   test("its workspace creates a session in a chosen folder through the engine the shell runs", async () => {

@@ -2,12 +2,12 @@
 // to the tray and brought back, round after round, under openbox with its stock key bindings,
 // gains the focus on each return, so a toast's agent opens every time.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { startApp } from "./app.mjs";
 import { geometry, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
 import { embeddedIcon } from "./tray.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 test("a hidden start with a tray shows only the icon: the main window exists but stays hidden", async () => {
   const desktop = await startDesktop({ name: "hidden-start", tray: "trayer" });
@@ -29,15 +29,7 @@ test("a hidden start with a tray shows only the icon: the main window exists but
 describe("the main window and the tray", () => {
   let desktop;
   let app;
-  before(async () => {
-    desktop = await startDesktop({ name: "main-rounds", openbox: "stock", tray: "trayer" });
-    app = await startApp(desktop);
-    await app.windows();
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-  });
+  shellSuite({ desktop: { name: "main-rounds", openbox: "stock", tray: "trayer" } }, (shell) => ({ desktop, app } = shell));
 
   test("Alt+F4, a toast naming an agent, open_main: the agent opens in each of four rounds", async () => {
     const main = await waitFor("the main window", () => windowOfWidth(desktop, 1440));

@@ -7,8 +7,8 @@ import http from "node:http";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { startApp } from "./app.mjs";
-import { startDesktop, waitFor } from "./desktop.mjs";
+import { waitFor } from "./desktop.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 // What a hostile page tries: the channel as the app would use it, and with a made-up token.
 const PROBE = `
@@ -81,16 +81,18 @@ describe("foreign pages and the shell", () => {
 
   before(async () => {
     foreign = await foreignServer();
-    desktop = await startDesktop({ name: "security" });
-    installFakeBrowser(desktop);
-    app = await startApp(desktop);
-    await app.windows();
   });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-    foreign?.server.close();
-  });
+  after(() => foreign?.server.close());
+  shellSuite(
+    {
+      desktop: { name: "security" },
+      app: (d) => {
+        installFakeBrowser(d);
+        return {};
+      },
+    },
+    (shell) => ({ desktop, app } = shell),
+  );
 
   test("a foreign frame inside an app page loads but every call it makes is refused", async () => {
     await app.in("main");

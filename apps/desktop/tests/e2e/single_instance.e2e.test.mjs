@@ -7,9 +7,10 @@ import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
 import path from "node:path";
-import { after, afterEach, before, describe, test } from "node:test";
+import { afterEach, describe, test } from "node:test";
 
-import { IDENTIFIER, appWindows, socketIdentity, startDesktop, waitFor } from "./desktop.mjs";
+import { IDENTIFIER, appWindows, socketIdentity, waitFor } from "./desktop.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 const NOBODY = 65534;
 
@@ -39,13 +40,10 @@ describe("single instance", () => {
     return child.exited;
   };
 
-  before(async () => {
-    desktop = await startDesktop({ name: "instance" });
-  });
+  shellSuite({ desktop: { name: "instance" }, app: false }, (shell) => ({ desktop } = shell));
   afterEach(async () => {
     for (const child of running.splice(0)) if (child.exitCode === null) await quit(child);
   });
-  after(async () => desktop?.stop());
 
   test("a second launch hands off, ends with 0, and the first shows its main window again", async () => {
     const first = launch([]);

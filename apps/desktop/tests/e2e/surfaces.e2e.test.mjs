@@ -1,11 +1,11 @@
 // What the main page changes on the desktop: the tray item's tooltip and red dot from
 // `desktop_state`, and the toast from `notify`, placed without taking the focus.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { startApp } from "./app.mjs";
-import { geometry, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
+import { geometry, waitFor, windowOfWidth } from "./desktop.mjs";
 import { sniItem } from "./tray.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 const member = (id, state) => ({ id, name: id, state, unread: 0, background: 0, color: "#3b82f6", status: "" });
 const BUSY = {
@@ -29,15 +29,9 @@ describe("the main page on the desktop", () => {
   let desktop;
   let app;
   let item;
-  before(async () => {
-    desktop = await startDesktop({ name: "surfaces", tray: "xfce4-panel" });
-    app = await startApp(desktop);
-    await app.windows();
+  shellSuite({ desktop: { name: "surfaces", tray: "xfce4-panel" } }, async (shell) => {
+    ({ desktop, app } = shell);
     item = await sniItem(desktop);
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
   });
 
   test("desktop_state sets the tooltip summary and the red dot; a calm state gives back the base image", async () => {

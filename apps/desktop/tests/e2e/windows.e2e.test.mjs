@@ -1,22 +1,14 @@
 // The real shell on a desktop: its four windows and a command from the main page.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { startApp } from "./app.mjs";
-import { appWindows, startDesktop, waitFor } from "./desktop.mjs";
+import { appWindows, waitFor } from "./desktop.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 describe("the four windows", () => {
   let desktop;
   let app;
-  before(async () => {
-    desktop = await startDesktop({ name: "windows" });
-    app = await startApp(desktop);
-    await app.windows();
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-  });
+  shellSuite({ desktop: { name: "windows" } }, (shell) => ({ desktop, app } = shell));
 
   test("the main window loads the embedded page and a command resolves with its record", async () => {
     await app.in("main");
