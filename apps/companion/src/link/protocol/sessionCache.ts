@@ -22,6 +22,11 @@ export interface CachedSession {
   savedAt: number;
 }
 
+export interface SessionStore {
+  get(key: string): Promise<CachedSession | null>;
+  put(key: string, view: LinkSessionView): Promise<void>;
+}
+
 export const cacheKey = (machineId: string, sessionId: string) => `${machineId}:${sessionId}`;
 
 interface Options {
@@ -29,7 +34,7 @@ interface Options {
   idb?: () => IDBFactory | undefined;
 }
 
-export class LinkSessionCache {
+export class LinkSessionCache implements SessionStore {
   private readonly random: () => number;
   private readonly db: KeptDatabase;
 
