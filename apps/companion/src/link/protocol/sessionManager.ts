@@ -22,7 +22,7 @@ import {
 import { isLocalFailure, type LinkTransport } from "./linkConnection";
 import { mergeDevice, type Device } from "./linkDevice";
 import { ManagerStore, type LinkManagerState } from "./managerStore";
-import { linkSessionCache, type SessionStore } from "./sessionCache";
+import { linkSessionCache, withCached, type SessionStore } from "./sessionCache";
 import { withActivities, withSummary, type SummaryFields } from "./sessionList";
 import { asText } from "./toolContent";
 import {
@@ -223,8 +223,7 @@ export class LinkSessionManager {
       read = this.keeper.read(id).then((record) => {
         const now = this.isOpen(id);
         if (!record || !now || !this.current.opening || now.items.length > 0) return;
-        const { items, title, cwd, models, modelId, modes, modeId, commands } = record;
-        this.setActive({ ...now, items, title, cwd, models, modelId, modes, modeId, commands }, { fromCache: true });
+        this.setActive(withCached(now, record), { fromCache: true });
       });
       // a remembered transcript is drawn at once, not after a frame of "opening"
       this.store.hold(read, CACHE_WAIT);
