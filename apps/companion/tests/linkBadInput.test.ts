@@ -112,7 +112,7 @@ describe("bad input", () => {
     notified.mockClear();
     frames = 0;
     // what the manager holds after each task, read without asking for it (a read applies the run)
-    const held = manager as unknown as { state: LinkManagerState };
+    const held = (manager as unknown as { store: { state: LinkManagerState } }).store;
     const versions = new Set<unknown>();
     await new Promise<void>((done) => {
       let sent = 0;

@@ -7,7 +7,7 @@ import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import type { LinkChannel, LinkTransport } from "../src/link/protocol/linkConnection";
 import type { LinkManagerState, LinkSessionManager } from "../src/link/protocol/sessionManager";
-import type { CachedSession } from "../src/link/protocol/sessionCache";
+import { cachedRecord, type CachedSession, type SessionStore } from "../src/link/protocol/sessionCache";
 import type { LinkSessionView } from "../src/link/protocol/transcript";
 
 export const ENGINE = resolve(__dirname, "../../../dev/engine/bin/kalvo");
@@ -108,7 +108,7 @@ export function until(manager: LinkSessionManager, what: string, test: (s: LinkM
 }
 
 // An in-memory transcript store in place of IndexedDB, so tests see every write.
-export class MemoryCache {
+export class MemoryCache implements SessionStore {
   records = new Map<string, CachedSession>();
   puts: string[] = [];
   delay = 0;
@@ -118,18 +118,7 @@ export class MemoryCache {
   }
   async put(key: string, view: LinkSessionView) {
     this.puts.push(key);
-    const { items, title, cwd, models, modelId, modes, modeId, commands } = view;
-    this.records.set(key, {
-      items: items.slice(-600),
-      title,
-      cwd,
-      models,
-      modelId,
-      modes,
-      modeId,
-      commands,
-      savedAt: Date.now(),
-    });
+    this.records.set(key, cachedRecord(view, Date.now()));
   }
 }
 

@@ -1,7 +1,8 @@
 import { vi } from "vitest";
 import type { LinkChannel, LinkTransport } from "../src/link/protocol/linkConnection";
 import type { Device } from "../src/link/protocol/linkDevice";
-import { LinkSessionManager, type LinkManagerState } from "../src/link/protocol/sessionManager";
+import { initialManagerState, type LinkManagerState } from "../src/link/protocol/managerStore";
+import { LinkSessionManager } from "../src/link/protocol/sessionManager";
 import { MemoryCache } from "./linkEngine";
 
 // A channel whose traffic the test reads and drives.
@@ -86,7 +87,8 @@ export async function openManager(viaHub = false) {
   const transport = new FakeTransport(viaHub, viaHub);
   const machine = { id: "m1", name: "M" } as Device;
   const frame = (run: () => void) => void setTimeout(run, 16);
-  const manager = new LinkSessionManager(transport, machine, { cache: new MemoryCache(), frame });
+  const cache = new MemoryCache();
+  const manager = new LinkSessionManager(transport, machine, { cache, frame });
   const notified = vi.fn();
   manager.subscribe(notified);
   manager.start();
@@ -94,21 +96,13 @@ export async function openManager(viaHub = false) {
   answerBasics(channel);
   await flush();
   await vi.advanceTimersByTimeAsync(20);
-  return { transport, manager, channel, notified };
+  return { transport, manager, channel, notified, cache };
 }
 
 // A manager's state as a page draws it: online with its (empty) list loaded.
 export const managerState = (patch: Partial<LinkManagerState> = {}): LinkManagerState => ({
+  ...initialManagerState(null),
   status: "online",
-  device: null,
-  agent: null,
-  sessions: [],
   sessionsLoaded: true,
-  active: null,
-  opening: false,
-  fromCache: false,
-  requests: [],
-  error: null,
-  notReplayed: false,
   ...patch,
 });

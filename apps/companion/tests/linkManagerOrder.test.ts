@@ -29,9 +29,8 @@ describe("LinkSessionManager order and notifications", () => {
   });
 
   it("a save is scheduled 1500 ms after a completed turn, not after text", async () => {
-    const { manager, channel } = await openManager();
+    const { manager, channel, cache } = await openManager();
     await manager.newSession("/w");
-    const cache = (manager as unknown as { cache: { puts: string[] } }).cache;
     channel.receive(chunk("a"));
     await vi.advanceTimersByTimeAsync(3000);
     expect(cache.puts).toEqual([]);

@@ -64,7 +64,7 @@ export function agentAbilities(initializeResult: unknown): AgentAbilities {
   return { load: caps.loadSession === true, list: isRecord(session.list) };
 }
 
-const METHOD_NOT_FOUND = -32601;
+export const METHOD_NOT_FOUND = -32601;
 export const isMethodNotFound = (error: unknown): boolean => error instanceof LinkRpcError && error.code === METHOD_NOT_FOUND;
 
 export function agentInfo(initializeResult: unknown): LinkAgentInfo {
@@ -164,4 +164,28 @@ export function rpcErrorText(error: unknown): string {
   }
   if (error instanceof Error) return error.message;
   return "erro inesperado";
+}
+
+export interface SessionChange {
+  id: string;
+  title: string | undefined;
+  cwd: string | undefined;
+  updatedAt: number;
+  activity: Activity;
+}
+
+// The vendor's word that sessions changed: the ones it upserts and the ids it removes.
+export function sessionChanges(params: Record<string, unknown>, now: number): { upserted: SessionChange[]; removed: string[] } {
+  const entries = Array.isArray(params.upserted) ? params.upserted.filter(isRecord) : [];
+  const upserted = entries
+    .filter((entry) => entry.sessionId !== undefined && entry.sessionId !== null)
+    .map((entry) => ({
+      id: asText(entry.sessionId),
+      title: typeof entry.title === "string" && entry.title ? entry.title : undefined,
+      cwd: typeof entry.cwd === "string" && entry.cwd ? entry.cwd : undefined,
+      updatedAt: typeof entry.lastChangeUnixMs === "number" ? entry.lastChangeUnixMs : now,
+      activity: activityOf(entry.activity),
+    }));
+  const removed = Array.isArray(params.removed) ? params.removed.map((id) => asText(id)) : [];
+  return { upserted, removed };
 }

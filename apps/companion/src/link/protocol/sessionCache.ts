@@ -22,6 +22,30 @@ export interface CachedSession {
   savedAt: number;
 }
 
+export interface SessionStore {
+  get(key: string): Promise<CachedSession | null>;
+  put(key: string, view: LinkSessionView): Promise<void>;
+}
+
+// What is stored of a view: its last items and its choices.
+export const cachedRecord = (view: LinkSessionView, savedAt: number): CachedSession => ({
+  items: view.items.slice(-ITEM_LIMIT),
+  title: view.title,
+  cwd: view.cwd,
+  models: view.models,
+  modelId: view.modelId,
+  modes: view.modes,
+  modeId: view.modeId,
+  commands: view.commands,
+  savedAt,
+});
+
+// A view with the transcript and choices of its stored record laid over it.
+export function withCached(view: LinkSessionView, record: CachedSession): LinkSessionView {
+  const { items, title, cwd, models, modelId, modes, modeId, commands } = record;
+  return { ...view, items, title, cwd, models, modelId, modes, modeId, commands };
+}
+
 export const cacheKey = (machineId: string, sessionId: string) => `${machineId}:${sessionId}`;
 
 interface Options {
@@ -29,7 +53,7 @@ interface Options {
   idb?: () => IDBFactory | undefined;
 }
 
-export class LinkSessionCache {
+export class LinkSessionCache implements SessionStore {
   private readonly random: () => number;
   private readonly db: KeptDatabase;
 
@@ -50,17 +74,7 @@ export class LinkSessionCache {
   }
 
   async put(key: string, view: LinkSessionView): Promise<void> {
-    const record: CachedSession = {
-      items: view.items.slice(-ITEM_LIMIT),
-      title: view.title,
-      cwd: view.cwd,
-      models: view.models,
-      modelId: view.modelId,
-      modes: view.modes,
-      modeId: view.modeId,
-      commands: view.commands,
-      savedAt: Date.now(),
-    };
+    const record = cachedRecord(view, Date.now());
     await this.run("readwrite", (store) => store.put(record, key));
     if (this.random() < PRUNE_CHANCE) await this.prune();
   }

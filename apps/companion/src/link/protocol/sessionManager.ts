@@ -1,38 +1,33 @@
 // The ACP client of one Link machine: initialises the agent whenever it is
 // reachable, keeps its session list, opens one session at a time into a
-// transcript view, sends prompts and answers the agent's requests. Views read
-// one snapshot, replaced on every change.
-import { AcpMethod, type AcpMethodName } from "./acpMethods";
+// transcript view, sends prompts and answers the agent's requests. The calls
+// are `AcpClient`'s, the state `ManagerStore`'s, the kept transcripts
+// `TranscriptKeeper`'s; what happens on each word of the agent is here.
 import { agentExtensionNamespace } from "../../lib/config";
+import type { FrameScheduler } from "../../lib/frame";
 import { isRecord } from "../../lib/isRecord";
+import { AcpClient, type ChoiceField } from "./acpClient";
 import {
-  activityOf,
   agentAbilities,
   agentInfo,
-  rpcErrorText,
   isMethodNotFound,
   linkRequest,
-  newestFirst,
+  rpcErrorText,
+  sessionChanges,
   sessionSummaries,
   vendorActivities,
   withChoices,
-  type Activity,
   type AgentAbilities,
-  type LinkAgentInfo,
-  type LinkRequest,
-  type LinkSessionSummary,
 } from "./acpRecords";
+import { isLocalFailure, type LinkTransport } from "./linkConnection";
 import { mergeDevice, type Device } from "./linkDevice";
-import type { FrameScheduler } from "../../lib/frame";
-import { FrameNotifier } from "./frameNotifier";
-import { isLocalFailure, LinkConnection, type LinkStatus, type LinkTransport } from "./linkConnection";
-import { cacheKey, linkSessionCache, type CachedSession } from "./sessionCache";
+import { ManagerStore, type LinkManagerState } from "./managerStore";
+import { linkSessionCache, withCached, type SessionStore } from "./sessionCache";
+import { withActivities, withSummary, type SummaryFields } from "./sessionList";
 import { asText } from "./toolContent";
 import {
   HISTORY_KINDS,
   appendText,
-  applyLiveAll,
-  newItemIndex,
   newRebuild,
   newView,
   nextItemId,
@@ -44,26 +39,11 @@ import {
   type ToolHint,
   type Update,
 } from "./transcript";
+import { CACHE_WAIT, TranscriptKeeper } from "./transcriptKeeper";
 
-export interface LinkManagerState {
-  status: LinkStatus;
-  device: Device | null;
-  agent: LinkAgentInfo | null;
-  sessions: LinkSessionSummary[];
-  sessionsLoaded: boolean;
-  active: LinkSessionView | null;
-  opening: boolean;
-  fromCache: boolean;
-  requests: LinkRequest[];
-  error: string | null;
-  // the open session shows only what this page holds: its agent cannot replay it
-  notReplayed: boolean;
-}
-
-export interface SessionStore {
-  get(key: string): Promise<CachedSession | null>;
-  put(key: string, view: LinkSessionView): Promise<void>;
-}
+// The manager's snapshot and its cache are part of what it offers.
+export type { LinkManagerState } from "./managerStore";
+export type { SessionStore } from "./sessionCache";
 
 export interface ManagerOptions {
   cache?: SessionStore;
@@ -71,12 +51,6 @@ export interface ManagerOptions {
   frame?: FrameScheduler;
 }
 
-export const MEMORY_VIEWS = 6;
-export const SAVE_DELAY = 1500;
-// how long a click on a session waits for its cached transcript before it shows the session opening
-export const CACHE_WAIT = 50;
-export const SESSION_TIMEOUT = 120_000;
-export const UNSUPPORTED_REQUEST = "pedido não suportado por esta app";
 export const INIT_FAILED = "Não foi possível iniciar o agente: ";
 export const LIST_FAILED = "Não foi possível listar as sessões: ";
 // Remembered ids beyond these counts are dropped oldest first, so an agent
@@ -98,13 +72,11 @@ interface Loading {
 }
 
 export class LinkSessionManager {
-  private state: LinkManagerState;
-  private readonly conn: LinkConnection;
-  private readonly listeners = new Set<() => void>();
-  private readonly notifier: FrameNotifier;
-  private readonly cache: SessionStore;
-  private readonly ns: string;
-  private readonly updateMethods: ReadonlySet<string>;
+  readonly subscribe: ManagerStore["subscribe"];
+  readonly getSnapshot: ManagerStore["getSnapshot"];
+  private readonly store: ManagerStore;
+  private readonly client: AcpClient;
+  private readonly keeper: TranscriptKeeper;
   private localEcho: string | null = null;
   private readonly seenPrompts = new Map<string, true>();
   // Sessions with a prompt sent from here that the agent has not yet said it
@@ -113,123 +85,65 @@ export class LinkSessionManager {
   private readonly toolHints = new Map<string, ToolHint>();
   private loading: Loading | null = null;
   private loadSeq = 0;
-  private memory: LinkSessionView[] = [];
-  private saveTimer: ReturnType<typeof setTimeout> | null = null;
-  private readonly machineId: string;
   // Updates that came in the same burst as a creation's answer, before the
   // new session could be shown: a burst is handled before any awaiting code.
   private creating = 0;
   private early: { sessionId: string; update: Update }[] = [];
-  private live: Update[] = [];
-  private liveSession: string | null = null;
-  private readonly liveIndex = newItemIndex();
   private started = false;
   private disposed = false;
   private abilities: AgentAbilities = { load: false, list: false };
   private listSeq = 0;
 
   constructor(transport: LinkTransport, device: Device | null, options: ManagerOptions = {}) {
-    this.cache = options.cache ?? linkSessionCache;
-    this.ns = options.ns ?? agentExtensionNamespace;
-    this.updateMethods = new Set([AcpMethod.sessionUpdate, `${this.ns}/session/update`, `${this.ns}/session_notification`]);
-    this.machineId = device?.id ?? "";
-    this.notifier = new FrameNotifier(() => {
-      this.applyLive();
-      this.listeners.forEach((listener) => listener());
-    }, options.frame);
-    this.state = {
-      status: "connecting",
-      device,
-      agent: null,
-      sessions: [],
-      sessionsLoaded: false,
-      active: null,
-      opening: false,
-      fromCache: false,
-      requests: [],
-      error: null,
-      notReplayed: false,
-    };
-    this.conn = new LinkConnection(transport, {
+    this.store = new ManagerStore(device, this.hint, options.frame);
+    this.subscribe = this.store.subscribe;
+    this.getSnapshot = this.store.getSnapshot;
+    this.keeper = new TranscriptKeeper(options.cache ?? linkSessionCache, device?.id ?? "", () =>
+      this.current.opening ? null : this.current.active,
+    );
+    this.client = new AcpClient(transport, options.ns ?? agentExtensionNamespace, {
       onStatus: (status) => this.set({ status }),
       onReady: () => void this.initialise(),
       onDevice: (record) => this.set({ device: mergeDevice(this.current.device, record) }),
-      onNotification: (method, params) => this.notification(method, params),
+      onSessionUpdate: (sessionId, update) => this.sessionUpdate(sessionId, update),
+      onSessionsChanged: (params) => this.sessionsChanged(params),
+      onQueueChanged: (params) => this.queueChanged(params),
       onRequest: (id, method, params) => this.agentRequest(id, method, params),
       onRequestResolved: (id) => this.dropRequest(id),
     });
   }
 
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
-
-  getSnapshot = (): LinkManagerState => this.current;
-
-  // Live updates of the open session wait in a run until the frame that shows
-  // them, or until anything reads or changes the state. A browser hands each
-  // socket frame to the page as a task of its own, so a run per task would copy
-  // the transcript once per update.
-  private get current(): LinkManagerState {
-    this.flushLive();
-    return this.state;
-  }
-
-  private queueLive(sessionId: string, update: Update): void {
-    if (this.liveSession !== sessionId) this.flushLive();
-    this.liveSession = sessionId;
-    this.live.push(update);
-    if (this.live.length === 1) this.notifier.request();
-  }
-
-  // Applies the waiting run; true when the snapshot changed.
-  private applyLive(): boolean {
-    if (this.live.length === 0) return false;
-    const updates = this.live;
-    this.live = [];
-    const active = this.state.active;
-    if (!active || active.id !== this.liveSession) return false;
-    const next = applyLiveAll(active, updates, this.hint, this.liveIndex);
-    if (next === active) return false;
-    this.state = { ...this.state, active: next };
-    return true;
-  }
-
-  private flushLive(): void {
-    if (this.applyLive()) this.notifier.request();
-  }
-
   start(): void {
     if (this.started || this.disposed) return;
     this.started = true;
-    this.conn.start();
+    this.client.start();
   }
 
   dispose(): void {
     if (this.disposed) return;
     this.disposed = true;
-    this.saveNow();
-    this.conn.close();
+    this.keeper.saveNow();
+    this.client.close();
   }
 
   clearError(): void {
     this.set({ error: null });
   }
 
+  private get current(): LinkManagerState {
+    return this.store.current;
+  }
+
   private set(patch: Partial<LinkManagerState>): void {
-    this.flushLive();
-    this.state = { ...this.state, ...patch };
-    this.notifier.request();
+    this.store.set(patch);
   }
 
   private setActive(active: LinkSessionView, patch: Partial<LinkManagerState> = {}): void {
-    this.set({ ...patch, active });
+    this.store.setActive(active, patch);
   }
 
   private isOpen(id: string): LinkSessionView | null {
-    const active = this.current.active;
-    return active && active.id === id ? active : null;
+    return this.store.isOpen(id);
   }
 
   private hint = (toolCallId: string) => this.toolHints.get(toolCallId);
@@ -241,11 +155,7 @@ export class LinkSessionManager {
     const reopen = this.current.active?.id ?? null;
     const opened = this.loadSeq;
     try {
-      const answer = await this.conn.request(AcpMethod.initialize, {
-        protocolVersion: 1,
-        clientCapabilities: {},
-        clientInfo: { name: "kalvo-app", version: "1" },
-      });
+      const answer = await this.client.initialize();
       this.abilities = agentAbilities(answer);
       this.set({ agent: agentInfo(answer), error: null });
     } catch (error) {
@@ -265,8 +175,8 @@ export class LinkSessionManager {
     // an agent that cannot list keeps the sessions this page opened or created
     if (!this.abilities.list) return this.set({ sessionsLoaded: true });
     const seq = ++this.listSeq;
-    const listed = this.conn.request(AcpMethod.sessionList, {});
-    const vendor = this.conn.request(`${this.ns}/sessions/list`, {}).catch(() => undefined);
+    const listed = this.client.listSessions();
+    const vendor = this.client.vendorSessions();
     try {
       const list = await listed;
       if (seq !== this.listSeq) return;
@@ -281,27 +191,18 @@ export class LinkSessionManager {
     }
     void vendor.then((answer) => {
       if (seq !== this.listSeq) return;
-      const activities = vendorActivities(answer);
-      this.set({ sessions: this.current.sessions.map((s) => ({ ...s, activity: activities.get(s.id) ?? null })) });
+      this.set({ sessions: withActivities(this.current.sessions, vendorActivities(answer)) });
     });
   }
 
-  private upsertSession(id: string, fields: Partial<Omit<LinkSessionSummary, "id">>): void {
-    const old = this.current.sessions.find((s) => s.id === id);
-    const summary: LinkSessionSummary = {
-      id,
-      title: fields.title ?? old?.title ?? null,
-      cwd: fields.cwd ?? old?.cwd ?? "",
-      updatedAt: fields.updatedAt ?? old?.updatedAt ?? Date.now(),
-      activity: "activity" in fields ? (fields.activity ?? null) : (old?.activity ?? null),
-    };
-    this.set({ sessions: newestFirst([summary, ...this.current.sessions.filter((s) => s !== old)]) });
+  private upsertSession(id: string, fields: SummaryFields): void {
+    this.set({ sessions: withSummary(this.current.sessions, id, fields, Date.now()) });
   }
 
   // ---- opening and creating sessions
 
   async openSession(id: string): Promise<void> {
-    this.saveNow();
+    this.keeper.saveNow();
     const summary = this.current.sessions.find((s) => s.id === id);
     const open = this.current.active;
     const cwd = summary?.cwd || open?.cwd || this.current.agent?.cwd || "";
@@ -314,19 +215,18 @@ export class LinkSessionManager {
     this.loading = replays ? { seq, id, rebuild: newRebuild() } : null;
     const opened = { opening: true, error: null, notReplayed: !replays };
 
-    const remembered = this.memory.find((v) => v.id === id);
+    const remembered = this.keeper.remembered(id);
     let read: Promise<void> = Promise.resolve();
     if (remembered) {
       this.setActive({ ...remembered, running }, { ...opened, fromCache: true });
     } else {
-      read = this.cache.get(cacheKey(this.machineId, id)).then((record) => {
+      read = this.keeper.read(id).then((record) => {
         const now = this.isOpen(id);
         if (!record || !now || !this.current.opening || now.items.length > 0) return;
-        const { items, title, cwd, models, modelId, modes, modeId, commands } = record;
-        this.setActive({ ...now, items, title, cwd, models, modelId, modes, modeId, commands }, { fromCache: true });
+        this.setActive(withCached(now, record), { fromCache: true });
       });
       // a remembered transcript is drawn at once, not after a frame of "opening"
-      this.notifier.hold(read, CACHE_WAIT);
+      this.store.hold(read, CACHE_WAIT);
       this.setActive(view, { ...opened, fromCache: false });
     }
     if (!replays) {
@@ -335,7 +235,7 @@ export class LinkSessionManager {
     }
 
     try {
-      const answer = await this.conn.request(AcpMethod.sessionLoad, { sessionId: id, cwd, mcpServers: [] }, SESSION_TIMEOUT);
+      const answer = await this.client.loadSession(id, cwd);
       const mine = this.loading?.seq === seq ? this.loading : null;
       if (mine) this.loading = null;
       const now = this.isOpen(id);
@@ -355,16 +255,14 @@ export class LinkSessionManager {
     if (!now || seq !== this.loadSeq) return;
     for (const request of this.current.requests) now = withPendingTool(now, request);
     this.setActive(now, { opening: false, fromCache: false });
-    this.scheduleSave();
+    this.keeper.schedule();
   }
 
   async newSession(folder?: string | null): Promise<string | null> {
     const cwd = folder?.trim() || this.current.agent?.cwd || "";
     this.creating += 1;
     try {
-      const answer = await this.conn.request(AcpMethod.sessionNew, { cwd, mcpServers: [] }, SESSION_TIMEOUT);
-      const id = isRecord(answer) ? asText(answer.sessionId) : "";
-      if (!id) throw new Error("o agente não deu o id da sessão");
+      const { sessionId: id, answer } = await this.client.newSession(cwd);
       this.localEcho = null;
       this.loading = null;
       this.loadSeq += 1;
@@ -398,7 +296,7 @@ export class LinkSessionManager {
     this.setActive({ ...active, items: appendText(active.items, "user", prompt, () => nextItemId("user")), running: true });
     this.upsertSession(id, { title: active.title ?? prompt.slice(0, 80), updatedAt: Date.now(), activity: "working" });
     try {
-      await this.conn.request(AcpMethod.sessionPrompt, { sessionId: id, prompt: [{ type: "text", text: prompt }] }, 0);
+      await this.client.prompt(id, prompt);
       this.promptAnswered(id);
       const now = this.isOpen(id);
       if (now) this.setActive({ ...now, running: false });
@@ -424,48 +322,39 @@ export class LinkSessionManager {
   private promptAnswered(id: string): void {
     const summary = this.current.sessions.find((s) => s.id === id);
     if (this.unheard.has(id) && summary?.activity === "working") this.upsertSession(id, { activity: "idle" });
-    if (this.isOpen(id)) this.scheduleSave();
+    if (this.isOpen(id)) this.keeper.schedule();
   }
 
   cancel(): void {
     const active = this.current.active;
-    if (active) this.conn.notify(AcpMethod.sessionCancel, { sessionId: active.id });
+    if (active) this.client.cancel(active.id);
   }
 
   answer(requestId: unknown, optionId: string | null): void {
     const request = this.current.requests.find((r) => r.id === requestId);
     if (!request) return;
-    if (request.type === "permission") {
-      const outcome = optionId !== null ? { outcome: "selected", optionId } : { outcome: "cancelled" };
-      this.conn.respond(request.id, { outcome });
-    } else {
-      this.conn.respondError(request.id, -32601, UNSUPPORTED_REQUEST);
-    }
+    if (request.type === "permission") this.client.answerPermission(request.id, optionId);
+    else this.client.refuse(request.id);
     this.dropRequest(request.id);
     const open = request.sessionId === null ? null : this.isOpen(request.sessionId);
     if (optionId !== null && open && !open.running) this.setActive({ ...open, running: true });
   }
 
   setModel(modelId: string): Promise<void> {
-    return this.choose(AcpMethod.sessionSetModel, { modelId }, "modelId", "Não foi possível mudar o modelo: ");
+    return this.choose("modelId", modelId, "Não foi possível mudar o modelo: ");
   }
 
   setMode(modeId: string): Promise<void> {
-    return this.choose(AcpMethod.sessionSetMode, { modeId }, "modeId", "Não foi possível mudar o modo: ");
+    return this.choose("modeId", modeId, "Não foi possível mudar o modo: ");
   }
 
-  private async choose(
-    method: AcpMethodName,
-    choice: Record<string, string>,
-    field: "modelId" | "modeId",
-    prefix: string,
-  ): Promise<void> {
+  private async choose(field: ChoiceField, value: string, prefix: string): Promise<void> {
     const active = this.current.active;
     if (!active) return;
     try {
-      await this.conn.request(method, { sessionId: active.id, ...choice });
+      await this.client.choose(active.id, field, value);
       const now = this.isOpen(active.id);
-      if (now) this.setActive({ ...now, [field]: choice[field] });
+      if (now) this.setActive({ ...now, [field]: value });
     } catch (error) {
       this.set({ error: prefix + rpcErrorText(error) });
     }
@@ -490,16 +379,9 @@ export class LinkSessionManager {
     if (requests.length !== this.current.requests.length) this.set({ requests });
   }
 
-  private notification(method: string, params: unknown): void {
-    const p = isRecord(params) ? params : {};
-    if (this.updateMethods.has(method)) this.sessionUpdate(asText(p.sessionId), p.update);
-    else if (method === `${this.ns}/sessions/changed`) this.sessionsChanged(p);
-    else if (method === `${this.ns}/queue/changed`) this.queueChanged(p);
-  }
-
   private sessionUpdate(sessionId: string, update: unknown): void {
     if (!sessionId || !isRecord(update)) return;
-    const kind = updateKind(update as Update);
+    const kind = updateKind(update);
     if (kind === "session_info_update" && typeof update.title === "string" && update.title) {
       this.upsertSession(sessionId, { title: update.title });
     }
@@ -509,38 +391,29 @@ export class LinkSessionManager {
       if (requests.length !== this.current.requests.length) this.set({ requests });
     }
     if (this.loading?.id === sessionId && HISTORY_KINDS.has(kind)) {
-      replayUpdate(this.loading.rebuild, update as Update, this.hint);
+      replayUpdate(this.loading.rebuild, update, this.hint);
       return;
     }
-    // Live updates do not change which session is open, so no flush is needed to know it.
-    if (this.state.active?.id !== sessionId) {
-      if (this.creating > 0 && this.early.length < EARLY_LIMIT) this.early.push({ sessionId, update: update as Update });
+    if (this.store.activeId !== sessionId) {
+      if (this.creating > 0 && this.early.length < EARLY_LIMIT) this.early.push({ sessionId, update });
       return;
     }
-    if (kind === "turn_completed" || kind === "tool_call" || kind === "plan") this.scheduleSave();
-    this.queueLive(sessionId, update as Update);
+    if (kind === "turn_completed" || kind === "tool_call" || kind === "plan") this.keeper.schedule();
+    this.store.queueLive(sessionId, update);
   }
 
-  private sessionsChanged(p: Record<string, unknown>): void {
-    const upserted = Array.isArray(p.upserted) ? p.upserted.filter(isRecord) : [];
-    for (const entry of upserted) {
-      if (entry.sessionId === undefined || entry.sessionId === null) continue;
-      const id = asText(entry.sessionId);
-      const activity: Activity = activityOf(entry.activity);
+  private sessionsChanged(params: Record<string, unknown>): void {
+    const { upserted, removed } = sessionChanges(params, Date.now());
+    for (const { id, activity, ...fields } of upserted) {
       if (activity !== "idle") this.unheard.delete(id);
       const stale = activity === "idle" && this.unheard.has(id);
-      this.upsertSession(id, {
-        title: typeof entry.title === "string" && entry.title ? entry.title : undefined,
-        cwd: typeof entry.cwd === "string" && entry.cwd ? entry.cwd : undefined,
-        updatedAt: typeof entry.lastChangeUnixMs === "number" ? entry.lastChangeUnixMs : Date.now(),
-        ...(stale ? {} : { activity }),
-      });
+      this.upsertSession(id, { ...fields, ...(stale ? {} : { activity }) });
       const open = this.isOpen(id);
       if (!stale && open && open.running !== (activity !== "idle")) this.setActive({ ...open, running: activity !== "idle" });
     }
-    if (Array.isArray(p.removed) && p.removed.length > 0) {
-      const removed = new Set(p.removed.map((id) => asText(id)));
-      this.set({ sessions: this.current.sessions.filter((s) => !removed.has(s.id)) });
+    if (removed.length > 0) {
+      const gone = new Set(removed);
+      this.set({ sessions: this.current.sessions.filter((s) => !gone.has(s.id)) });
     }
   }
 
@@ -559,21 +432,5 @@ export class LinkSessionManager {
       this.localEcho = null;
     }
     if (view !== open) this.setActive(view);
-  }
-
-  // ---- saving
-
-  private scheduleSave(): void {
-    if (this.saveTimer !== null) clearTimeout(this.saveTimer);
-    this.saveTimer = setTimeout(() => this.saveNow(), SAVE_DELAY);
-  }
-
-  private saveNow(): void {
-    if (this.saveTimer !== null) clearTimeout(this.saveTimer);
-    this.saveTimer = null;
-    const view = this.current.active;
-    if (!view || this.current.opening || view.items.length === 0) return;
-    this.memory = [...this.memory.filter((v) => v.id !== view.id), view].slice(-MEMORY_VIEWS);
-    void this.cache.put(cacheKey(this.machineId, view.id), view);
   }
 }

@@ -1,0 +1,44 @@
+// Where one machine's transcripts are kept so that a session opened again
+// shows at once: the last few in memory, all of them in the page's store,
+// saved a moment after a turn rather than on every update.
+import { cacheKey, type CachedSession, type SessionStore } from "./sessionCache";
+import type { LinkSessionView } from "./transcript";
+
+export const MEMORY_VIEWS = 6;
+export const SAVE_DELAY = 1500;
+// how long a click on a session waits for its cached transcript before it shows the session opening
+export const CACHE_WAIT = 50;
+
+export class TranscriptKeeper {
+  private memory: LinkSessionView[] = [];
+  private timer: ReturnType<typeof setTimeout> | null = null;
+
+  // `savable` names the view a save would keep, null while none should be.
+  constructor(
+    private readonly store: SessionStore,
+    private readonly machineId: string,
+    private readonly savable: () => LinkSessionView | null,
+  ) {}
+
+  remembered(id: string): LinkSessionView | undefined {
+    return this.memory.find((view) => view.id === id);
+  }
+
+  read(id: string): Promise<CachedSession | null> {
+    return this.store.get(cacheKey(this.machineId, id));
+  }
+
+  schedule(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = setTimeout(() => this.saveNow(), SAVE_DELAY);
+  }
+
+  saveNow(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+    const view = this.savable();
+    if (!view || view.items.length === 0) return;
+    this.memory = [...this.memory.filter((v) => v.id !== view.id), view].slice(-MEMORY_VIEWS);
+    void this.store.put(cacheKey(this.machineId, view.id), view);
+  }
+}
