@@ -36,8 +36,8 @@ describe("useMessageWindow", () => {
 
 describe("useMessageWindow while the end is followed", () => {
   // a log of 600 px whose entries are 100 px each, as many as the hook draws
-  function followedLog(total: number) {
-    const el = { scrollTop: 0, clientHeight: 600, scrollHeight: 0 };
+  function followedLog(total: number, clientHeight = 600) {
+    const el = { scrollTop: 0, clientHeight, scrollHeight: 0 };
     const box = { current: el as unknown as HTMLElement };
     // the content's height as the browser would lay out what a render drew
     const hook = renderHook(
@@ -55,10 +55,7 @@ describe("useMessageWindow while the end is followed", () => {
     function drawn() {
       return total - hook.result.current.start;
     }
-    const grow = (n: number, height = el.clientHeight) => {
-      el.clientHeight = height;
-      hook.rerender({ total: (total = n) });
-    };
+    const grow = (n: number) => hook.rerender({ total: (total = n) });
     return { el, hook, drawn, scrollTo, grow };
   }
 
@@ -82,14 +79,10 @@ describe("useMessageWindow while the end is followed", () => {
   });
 
   it.each([
-    ["the button, at the end", (log: ReturnType<typeof followedLog>) => act(() => log.hook.result.current.showMore()), 120],
-    [
-      "a log whose last entries are too short to scroll away from its end",
-      (log: ReturnType<typeof followedLog>) => log.grow(201, 2000),
-      60,
-    ],
-  ])("%s draws the whole window", (_, change, drawn) => {
-    const log = followedLog(200);
+    ["the button, at the end", 600, (log: ReturnType<typeof followedLog>) => act(() => log.hook.result.current.showMore()), 120],
+    ["last entries too short to scroll away from the end", 2000, () => undefined, 60],
+  ])("%s: the whole window is drawn", (_, height, change, drawn) => {
+    const log = followedLog(200, height);
     change(log);
     expect(log.drawn()).toBe(drawn);
   });

@@ -65,8 +65,13 @@ export function useMessageWindow(
     const el = box.current;
     if (el && before.current) el.scrollTop = anchoredScrollTop(before.current.top, before.current.height, el.scrollHeight);
     before.current = null;
+  }, [start, box]);
+
+  // Measured once as the last entries alone are drawn, not in every frame of a flood.
+  useLayoutEffect(() => {
+    const el = box.current;
     if (el && fromEnd && el.scrollHeight < el.clientHeight + NEAR_TOP) setShort(true);
-  }, [start, box, fromEnd]);
+  }, [fromEnd, box]);
 
   const onScroll = useCallback(() => {
     const el = box.current;
