@@ -8,22 +8,16 @@
 // into one item), after which the page must still take input.
 // Not a test: it prints figures. Usage: ../../scripts/netns-run.sh node bench/linkFlood.mjs
 /* global document, window, requestAnimationFrame, performance */
-import { chromium } from "playwright-core";
 import { WebSocketServer } from "ws";
-import { launchOptions } from "../e2e/browser.mjs";
-import { keepOffline } from "../e2e/offline.mjs";
-import { serveWorkspacePage } from "./workspacePage.mjs";
+import { workspaceBench } from "./workspacePage.mjs";
 
 const PAGE_PORT = 5176;
 const AGENT_PORT = 5177;
-const served = await serveWorkspacePage(PAGE_PORT);
-const PAGE = `${served.url}?device=m1&name=Bancada`;
+const bench = await workspaceBench(PAGE_PORT);
 
 // The page's transport: a real WebSocket to the agent below, noting when each message came.
 const transport = `(() => {
   window.__arrived = { count: 0, first: 0, last: 0 };
-  window.__long = [];
-  new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push({ at: e.startTime, ms: e.duration }); }).observe({ type: "longtask", buffered: true });
   window.__transport = {
     viaHub: false,
     keepAlive: false,
@@ -103,14 +97,8 @@ function flood(updates, sessionOf) {
     );
 }
 
-const browser = await chromium.launch(launchOptions());
-
 async function openSession() {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
-  await keepOffline(context);
-  await context.addInitScript({ content: transport });
-  const page = await context.newPage();
-  await page.goto(PAGE);
+  const { context, page } = await bench.open(transport);
   const box = page.locator('textarea[aria-label="Instrução para o agente em Bancada"]');
   await box.fill("começa");
   await box.press("Enter");
@@ -184,6 +172,5 @@ console.log(`cost per update at 100,000 / at 20,000: ${(perUpdate[100_000] / per
   await context.close();
 }
 
-await browser.close();
+await bench.close();
 wss.close();
-served.stop();

@@ -4,17 +4,13 @@
 // open session (frame intervals and long tasks). Not a test: it prints figures.
 // Usage (port 5174 is fixed): ../../scripts/netns-run.sh node bench/linkWorkspace.mjs [runs]
 /* global document, window, requestAnimationFrame, requestIdleCallback, performance, setTimeout */
-import { chromium } from "playwright-core";
-import { launchOptions } from "../e2e/browser.mjs";
-import { keepOffline } from "../e2e/offline.mjs";
-import { serveWorkspacePage } from "./workspacePage.mjs";
+import { workspaceBench } from "./workspacePage.mjs";
 
 const runs = Number(process.argv[2] || 5);
 const PORT = 5174;
 
 // 1. The test page built like the app: minified, React in production mode.
-const served = await serveWorkspacePage(PORT);
-const PAGE = `${served.url}?device=m1&name=Bancada`;
+const bench = await workspaceBench(PORT);
 
 // 2. The agent, in the page: answers the client's requests and streams on demand.
 const agent = `(() => {
@@ -50,8 +46,6 @@ const agent = `(() => {
       };
       tick();
     });
-  window.__long = [];
-  new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push({ at: e.startTime, ms: e.duration }); }).observe({ type: "longtask", buffered: true });
 })();`;
 
 // 600 remembered items of every kind, as the cache keeps them.
@@ -148,13 +142,8 @@ function liveUpdates() {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const pct = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))];
 
-const browser = await chromium.launch(launchOptions());
 async function freshPage() {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
-  await keepOffline(context);
-  await context.addInitScript({ content: agent });
-  const page = await context.newPage();
-  await page.goto(PAGE);
+  const { context, page } = await bench.open(agent);
   await page.getByRole("button", { name: /Sessão longa/ }).waitFor();
   return { context, page };
 }
@@ -244,8 +233,7 @@ for (let r = 0; r < Math.min(runs, 3); r++) {
   streams.push(figures);
   await context.close();
 }
-await browser.close();
-served.stop();
+await bench.close();
 
 const fmt = (n) => n.toFixed(1);
 for (const [when, times] of Object.entries(opens))

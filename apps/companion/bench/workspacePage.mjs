@@ -1,12 +1,15 @@
 // The workspace harness page built like the app (minified, React in production mode) and
-// served on a loopback port, for the benchmarks that drive it in Chromium.
+// served on a loopback port, with the Chromium that the benchmarks drive it in.
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, resolve } from "node:path";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
+import { chromium } from "playwright-core";
 import { build } from "vite";
+import { launchOptions } from "../e2e/browser.mjs";
+import { keepOffline } from "../e2e/offline.mjs";
 
 const here = resolve(import.meta.dirname, "..");
 const types = {
@@ -18,7 +21,7 @@ const types = {
 };
 
 // Resolves with the page's address (append "?device=…") and a function that stops serving it.
-export async function serveWorkspacePage(port) {
+async function serveWorkspacePage(port) {
   const out = mkdtempSync(join(tmpdir(), "kalvo-workspace-bench-"));
   await build({
     root: here,
@@ -48,6 +51,31 @@ export async function serveWorkspacePage(port) {
     stop: () => {
       server.close();
       rmSync(out, { recursive: true, force: true });
+    },
+  };
+}
+
+// Every page notes its long tasks in `window.__long` ({ at, ms }) from its start.
+const noteLongTasks = `window.__long = [];
+new PerformanceObserver((list) => { for (const e of list.getEntries()) window.__long.push({ at: e.startTime, ms: e.duration }); }).observe({ type: "longtask", buffered: true });`;
+
+// The page served on `port` and a browser; `open(script)` gives a fresh page of the machine
+// "Bancada" whose transport `script` sets up before the page's own code runs.
+export async function workspaceBench(port) {
+  const served = await serveWorkspacePage(port);
+  const browser = await chromium.launch(launchOptions());
+  return {
+    async open(script) {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
+      await keepOffline(context);
+      await context.addInitScript({ content: `${noteLongTasks}\n${script}` });
+      const page = await context.newPage();
+      await page.goto(`${served.url}?device=m1&name=Bancada`);
+      return { context, page };
+    },
+    async close() {
+      await browser.close();
+      served.stop();
     },
   };
 }

@@ -167,11 +167,22 @@ describe("the workspace of a machine connected by kalvo link", () => {
     const more = log.getByRole("button", { name: /Mostrar mensagens anteriores/ });
     await more.waitFor({ timeout: 30_000 });
     expect(await more.textContent()).toBe("Mostrar mensagens anteriores (70)");
-    // the last groups come first, the rest of the window just after
+    // following the end, only the last groups are drawn
+    const seen = log.getByText("Passo 126 feito.");
+    await seen.waitFor();
+    expect(await log.getByText("Passo 104 feito.").count()).toBe(0);
+    expect(await log.evaluate((el) => el.scrollHeight - el.scrollTop - el.clientHeight)).toBeLessThanOrEqual(80);
+    // scrolled away from it, the rest of the window comes above what the user sees, which stays
+    const seenAt = await log.evaluate(
+      (el, line) => {
+        el.scrollTop -= 150;
+        return line!.getBoundingClientRect().top;
+      },
+      await seen.elementHandle(),
+    );
     await log.getByText("Passo 70 feito.").waitFor();
     expect(await log.getByText("Passo 68 feito.").count()).toBe(0);
-    // it follows the end
-    expect(await log.evaluate((el) => el.scrollHeight - el.scrollTop - el.clientHeight)).toBeLessThanOrEqual(80);
+    expect(Math.abs((await seen.evaluate((el) => el.getBoundingClientRect().top)) - seenAt)).toBeLessThan(2);
 
     // pressed where it is, as a scroll up to it would itself draw more
     await more.dispatchEvent("click");

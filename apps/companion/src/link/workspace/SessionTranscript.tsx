@@ -26,7 +26,10 @@ interface Props {
 
 // The log opens on the last 60 groups and shows 60 more at a time. Opening
 // draws the last 12 first, then the rest of the window in a render that yields.
+// While the end is followed only the last 24 are drawn: an agent's flood then
+// mounts no more than those in a frame.
 export const TRANSCRIPT_WINDOW = { first: 60, step: 60 };
+export const FOLLOWED_GROUPS = 24;
 const FIRST_DRAWN = 12;
 
 function NoSession({ machineId, name, online, hasSessions }: Pick<Props, "machineId" | "name" | "online" | "hasSessions">) {
@@ -60,7 +63,7 @@ export const NOT_REPLAYED = "Este agente não consegue repetir a sessão: vês s
 function OpenTranscript({ name, active, opening, fromCache, notReplayed, waiting }: Props & { active: LinkSessionView }) {
   const groups = useMemo(() => groupTranscript(active.items), [active.items]);
   const { box, onScroll: follow } = useFollowEnd<HTMLDivElement>(active.id);
-  const older = useMessageWindow(groups.length, box, TRANSCRIPT_WINDOW, FIRST_DRAWN);
+  const older = useMessageWindow(groups.length, box, TRANSCRIPT_WINDOW, FIRST_DRAWN, FOLLOWED_GROUPS);
   const shown = older.start > 0 ? groups.slice(older.start) : groups;
   const onScroll = () => {
     follow();
