@@ -36,8 +36,8 @@ void reveal(const fw::AppHandle& app, unsigned number) {
 }
 
 // The toast page took a toast: the window shows once the page has sized it for the new stack,
-// so its first frame on screen is neither the last stack nor a card cut to the old height. A
-// window shown before the page took it would be hidden again by the page's start.
+// so it never comes up at the last stack's height. A window shown before the page took it could
+// be hidden again by the page's start.
 void await_size(const std::weak_ptr<fw::App>& weak) {
   auto app = weak.lock();
   if (!app) return;
