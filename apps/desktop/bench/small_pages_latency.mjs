@@ -84,8 +84,9 @@ try {
     const { result } = await screen.watch(area, WATCH_MS);
     const t0 = await act();
     const seen = await result;
-    if (!seen.settled) throw new Error("the window did not settle");
-    return { ms: seen.shown - t0, t0 };
+    // Still changing at the end of the watch (a stale frame that a blink repaints late): the
+    // round counts as the whole watch rather than ending the run.
+    return { ms: seen.settled ? seen.shown - t0 : WATCH_MS, t0 };
   };
 
   async function trayOnce() {

@@ -8,7 +8,8 @@ import readline from "node:readline";
 // differs from the one before. The frames of the last SETTLE ms are the settled state; tiles
 // that still change there (a caret, a pulsing mark) are ignored. Answers, as JSON, the
 // wall-clock time (ms) of the first grab from which every frame matches the last one outside
-// those tiles, the number of distinct frames, and whether it settled at all.
+// those tiles, the number of distinct frames, whether it settled at all, and for each distinct
+// frame the shares of its tiles that match the first frame and the last one.
 const CLIENT = `
 import ctypes, json, sys, time
 SETTLE = 2500
@@ -69,7 +70,9 @@ for line in sys.stdin:
             break
         shown = t
     # Settled: the last frame stayed a while, or the frames still coming change only moving tiles.
-    print(json.dumps({'shown': shown, 'frames': len(frames), 'settled': marks[-1][0] < end - 300 or len(settled) > 2}), flush=True)
+    share = lambda m, ref: sum(1 for i, v in enumerate(m) if v == ref[i]) / len(m)
+    trail = [[round(share(m, marks[0][1]), 3), round(share(m, final), 3)] for t, m in marks]
+    print(json.dumps({'shown': shown, 'frames': len(frames), 'settled': marks[-1][0] < end - 300 or len(settled) > 2, 'trail': trail}), flush=True)
 `;
 
 export function startScreen(env) {

@@ -18,8 +18,8 @@ export function ToastPanel() {
   useEffect(() => {
     const s = createToastStack<Notice>(setToasts);
     stack.current = s;
-    // The start-up hide goes before the listener: the shell shows the window for a toast it
-    // held only after the listener, so a late hide can never leave that toast unseen.
+    // The start-up hide goes before the listener: the shell shows the window only once this
+    // page has taken a toast and sized the window for it, so this hide never lands after.
     toastHide();
     const stop = onToast((payload) => s.push(toNotice(payload)));
     // the account that signed out takes its toasts with it

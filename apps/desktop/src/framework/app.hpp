@@ -44,9 +44,9 @@ struct Handlers {
   std::function<void(const AppHandle&, ShortcutState)> shortcut;
 };
 
-// What becomes of an event that a page still starting held for later: run on the main thread.
+// What becomes of an event sent to pages, some maybe still starting: run on the main thread.
 struct HeldEventHooks {
-  std::function<void()> delivered;  // a page that held it took it once it listened
+  std::function<void()> delivered;  // a page took it, at once or once it listened (run once)
   std::function<void()> lost;       // every page that held it dropped it, and none had taken it
 };
 

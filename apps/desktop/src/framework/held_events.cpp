@@ -61,9 +61,12 @@ HeldEvents::Release HeldEvents::finish(const std::string& label, unsigned number
   return release;
 }
 
-void HeldEvents::taken(const std::shared_ptr<Emission>& emission) {
+HeldEvents::Release HeldEvents::taken(const std::shared_ptr<Emission>& emission) {
+  Release release;
   std::lock_guard lock(mutex_);
+  if (!emission->taken_ && emission->hooks_.delivered) release.push_back(emission->hooks_.delivered);
   emission->taken_ = true;
+  return release;
 }
 
 HeldEvents::Release HeldEvents::sent(const std::shared_ptr<Emission>& emission) {

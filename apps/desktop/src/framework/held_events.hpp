@@ -50,8 +50,8 @@ class HeldEvents {
   // listens to and drops the rest.
   Release finish(const std::string& label, unsigned number, const std::function<bool(const std::string&)>& listens,
                  const Deliver& deliver);
-  // An event reached a listening page at once.
-  void taken(const std::shared_ptr<Emission>& emission);
+  // An event reached a listening page at once: its delivered hook, the first time.
+  Release taken(const std::shared_ptr<Emission>& emission);
   // Every window has been offered the event.
   Release sent(const std::shared_ptr<Emission>& emission);
 

@@ -2,8 +2,12 @@
 // notification when it cannot be used; the agent a toast names is remembered either way.
 #include "toast_window.hpp"
 
+#include <chrono>
+#include <thread>
+
 #include "generated/shell_events.hpp"
 #include "lib/shell/states.hpp"
+#include "panel_state.hpp"
 #include "placement.hpp"
 #include "toast_payload.hpp"
 
@@ -14,20 +18,44 @@ namespace {
 constexpr double kToastMinHeight = 40;
 constexpr double kToastMaxHeight = 560;
 
+// A page that took a toast sizes the window for it within this time, or it shows anyway.
+constexpr auto kRevealBound = std::chrono::milliseconds(400);
+
 std::optional<fw::Monitor> monitor_under_pointer(const fw::AppHandle& app) {
   std::optional<fw::Monitor> monitor;
   if (auto pointer = app->cursor_position()) monitor = app->monitor_from_point(*pointer);
   return monitor ? monitor : app->primary_monitor();
 }
 
-// A toast held for the toast page while it starts: the page may have hidden its window at start
-// before it takes the toast, and one that never takes it becomes a system notification.
-fw::HeldEventHooks held_toast_hooks(const fw::AppHandle& app, const std::string& title, const std::string& body) {
+// Shows the toast window if it still waits for toast `number` (any toast: 0).
+void reveal(const fw::AppHandle& app, unsigned number) {
+  auto& waiting = app->state<PanelState>().toast_reveal;
+  unsigned expected = number ? number : waiting.load();
+  if (!expected || !waiting.compare_exchange_strong(expected, 0)) return;
+  if (auto toast = app->window("toast")) (void)toast->show();  // never focused
+}
+
+// The toast page took a toast: the window shows once the page has sized it for the new stack,
+// so it never comes up at the last stack's height. A window shown before the page took it could
+// be hidden again by the page's start.
+void await_size(const std::weak_ptr<fw::App>& weak) {
+  auto app = weak.lock();
+  if (!app) return;
+  auto& panel = app->state<PanelState>();
+  const unsigned number = ++panel.toast_reveals;
+  panel.toast_reveal = number;
+  app->spawn([weak, number] {
+    std::this_thread::sleep_for(kRevealBound);
+    if (auto app = weak.lock())
+      app->run_on_main([weak, number] {
+        if (auto app = weak.lock()) reveal(app, number);
+      });
+  });
+}
+
+fw::HeldEventHooks toast_hooks(const fw::AppHandle& app, const std::string& title, const std::string& body) {
   std::weak_ptr<fw::App> weak = app;
-  return {[weak] {
-            if (auto app = weak.lock())
-              if (auto toast = app->window("toast")) (void)toast->show();
-          },
+  return {[weak] { await_size(weak); },
           [weak, title, body] {
             if (auto app = weak.lock()) (void)app->show_notification(title, body);
           }};
@@ -39,7 +67,6 @@ bool show_in_window(const fw::AppHandle& app, const Json& payload, fw::HeldEvent
   if (!toast) return false;
   if (auto monitor = monitor_under_pointer(app))
     (void)toast->set_position(toast_position(*monitor, toast->scale_factor().value_or(1.0)));
-  (void)toast->show();  // never focused
   return app->emit(events::kToast, payload, std::move(hooks)).ok();
 }
 
@@ -52,9 +79,9 @@ void remember_agent(const fw::AppHandle& app, const std::string& bot_id) {
 
 void show_toast(const AppHandle& app, const std::string& title, const std::string& body,
                 const std::optional<std::string>& bot_id, const Json& extra) {
-  const bool shown = app->state<Flags>().toast_ok.load() &&
-                     show_in_window(app, toast_payload(title, body, bot_id, extra, unix_time_ms()),
-                                    held_toast_hooks(app, title, body));
+  const bool shown =
+      app->state<Flags>().toast_ok.load() &&
+      show_in_window(app, toast_payload(title, body, bot_id, extra, unix_time_ms()), toast_hooks(app, title, body));
   if (!shown) (void)app->show_notification(title, body);
   if (bot_id) remember_agent(app, *bot_id);
 }
@@ -68,10 +95,12 @@ CommandResult notify(const AppHandle& app, const std::string& title, const std::
 CommandResult toast_resize(const AppHandle& app, double height) {
   if (auto toast = app->window("toast"))
     (void)toast->set_size({kToastWidth, clamp_height(height, kToastMinHeight, kToastMaxHeight)});
+  reveal(app, 0);
   return resolved();
 }
 
 CommandResult toast_hide(const AppHandle& app) {
+  app->state<PanelState>().toast_reveal = 0;
   if (auto toast = app->window("toast")) (void)toast->hide();
   return resolved();
 }

@@ -7,6 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
+import { startScreen } from "../../bench/x_screen.mjs";
 import { startApp } from "./app.mjs";
 import { geometry, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
 import { signInApp, startStandIn } from "./service.mjs";
@@ -363,4 +364,44 @@ describe("the small pages in the shell", () => {
     ]);
     await unmapped(desktop, win.toast);
   });
+
+  // Each distinct frame of the toast's corner is either the screen before the toast or the
+  // toast in full: never the last toast, nor the new card cut to the last toast's height.
+  test(
+    "a new toast comes on screen whole, sized before its window shows",
+    {
+      // The view keeps its last frame while hidden and paints the new stack only once mapped.
+      todo: "the first frame after the map is still the last toast's card",
+    },
+    async () => {
+      const close = async () => {
+        await inPage("toast", "the card", 'return document.querySelector("button[aria-label=Fechar]")');
+        await app.session.execute('document.querySelectorAll("button[aria-label=Fechar]").forEach((b) => b.click())');
+        await unmapped(desktop, win.toast);
+      };
+      // A short toast first: the window keeps its height while hidden.
+      await app.invoke("main", "notify", { title: "Kalvo", body: "Já tens a versão mais recente.", botId: null });
+      await mapped(desktop, win.toast);
+      await inPage("toast", "the card", 'return document.querySelector("button[aria-label=Fechar]")');
+      const { x, y } = await followsPage("toast", win.toast);
+      await close();
+      const screen = startScreen(desktop.env);
+      try {
+        const { result } = await screen.watch({ x, y, width: 392, height: 240 }, 3000);
+        await app.invoke("main", "notify", {
+          title: "O Chefe pede a tua aprovação",
+          body: "Enviar a newsletter de dezembro a todos os clientes da lista principal",
+          botId: "b_chefe",
+          meta: { kind: "approval", approvalId: "ap_corner" },
+        });
+        const { trail } = await result;
+        assert.ok(trail.at(-1)[0] < 0.9, "the toast is on screen");
+        const between = trail.filter(([first, last]) => first < 0.98 && last < 0.98);
+        assert.deepEqual(between, [], `frames that are neither the screen before nor the whole toast: ${JSON.stringify(trail)}`);
+      } finally {
+        screen.stop();
+      }
+      await close();
+    },
+  );
 });

@@ -87,12 +87,12 @@ TEST(HeldEvents, AnEventTakenAtOnceByAListeningPageIsNeverLost) {
   auto emission = std::make_shared<HeldEvents::Emission>(counted.hooks());
   HeldEvents::Release release;
   held.hold("main", "kalvo-toast", 1, emission, release);
-  held.taken(emission);  // the toast page already listened
+  run(held.taken(emission));  // the toast page already listened
   run(held.sent(emission));
   Got got;
-  run(finish(held, "main", {}, got));
+  run(finish(held, "main", {"kalvo-toast"}, got));
   EXPECT_EQ(counted.lost, 0);
-  EXPECT_EQ(counted.delivered, 0) << "no page needed it later";
+  EXPECT_EQ(counted.delivered, 1) << "told once, when the listening page took it";
 }
 
 TEST(HeldEvents, AWindowHoldsABoundedNumberAndDropsTheOldestFirst) {

@@ -48,12 +48,17 @@ class ShowToast : public ::testing::Test {
   std::shared_ptr<fw::fake::FakeApp> app = app_with_windows();
 };
 
-TEST_F(ShowToast, PlacesTheWindowOnThePointersMonitorShowsItUnfocusedAndSendsThePayload) {
+// The window shows once the page that took the toast has sized it, never before.
+TEST_F(ShowToast, PlacesTheWindowSendsThePayloadAndShowsItUnfocusedOnceThePageSizedIt) {
   app->monitors = {fw::Monitor{{0, 0}, {1920, 1080}, 1}, fw::Monitor{{-1920, 0}, {1920, 1080}, 1}};
   app->cursor = fw::PhysicalPosition{-100, 500};
   EXPECT_EQ(value_of(notify(app, "Nova resposta", "Olá", std::string("a1"), Json{{"kind", "reply"}})), Json(nullptr));
   auto toast = app->window_state("toast");
-  EXPECT_EQ(toast->ops, (std::vector<std::string>{"position", "show"}));
+  EXPECT_EQ(toast->ops, std::vector<std::string>{"position"});
+  EXPECT_EQ(value_of(toast_resize(app, 130)), Json(nullptr));
+  EXPECT_EQ(toast->ops, (std::vector<std::string>{"position", "size", "show"}));
+  EXPECT_EQ(value_of(toast_resize(app, 240)), Json(nullptr));
+  EXPECT_EQ(toast->ops, (std::vector<std::string>{"position", "size", "show", "size"}));
   EXPECT_EQ(*toast->position, (fw::PhysicalPosition{-402, 34}));
   EXPECT_FALSE(toast->focused);
   auto sent = events_named(app, "kalvo-toast");
@@ -77,7 +82,8 @@ TEST_F(ShowToast, WithoutAnyMonitorTheWindowIsShownWhereItWas) {
   app->monitors.clear();
   app->cursor = fw::PhysicalPosition{10, 10};
   show_toast(app, "T", "B", std::nullopt, Json(nullptr));
-  EXPECT_EQ(app->window_state("toast")->ops, std::vector<std::string>{"show"});
+  (void)toast_resize(app, 130);
+  EXPECT_EQ(app->window_state("toast")->ops, (std::vector<std::string>{"size", "show"}));
   EXPECT_EQ(events_named(app, "kalvo-toast").size(), 1u);
 }
 
@@ -113,23 +119,42 @@ TEST_F(ShowToast, AToastWindowThePagesCannotBeToldAboutFallsBackToASystemNotific
   }
 }
 
-// A toast held for the toast page while it starts: taken, it shows the window again (the page
-// hid it at start), never focused; dropped, it becomes a system notification.
-TEST_F(ShowToast, AHeldToastTakenLaterShowsTheWindowAgainAndOneDroppedBecomesANotification) {
+// A toast held for the toast page while it starts: the page's start-up hide comes before it takes
+// the toast, and the window shows only once the page sized it; dropped, it becomes a system
+// notification.
+TEST_F(ShowToast, AHeldToastShowsTheWindowOnlyOnceTakenAndSizedAndOneDroppedBecomesANotification) {
   for (bool taken : {true, false}) {
     auto starting = app_with_windows();
     starting->state<Flags>().toast_ok = true;
     starting->pages_starting = true;
     show_toast(starting, "Título", "Corpo", std::nullopt, Json(nullptr));
+    EXPECT_EQ(value_of(toast_resize(starting, 130)), Json(nullptr)) << "a page still empty";
     EXPECT_EQ(value_of(toast_hide(starting)), Json(nullptr));
     starting->release_held(taken);
+    if (taken) (void)toast_resize(starting, 130);
     auto toast = starting->window_state("toast");
-    EXPECT_EQ(toast->ops, (taken ? std::vector<std::string>{"position", "show", "hide", "show"}
-                                 : std::vector<std::string>{"position", "show", "hide"}));
+    EXPECT_EQ(toast->ops, (taken ? std::vector<std::string>{"position", "size", "hide", "size", "show"}
+                                 : std::vector<std::string>{"position", "size", "hide"}));
     EXPECT_FALSE(toast->focused);
     EXPECT_EQ(starting->notifications(),
               (taken ? std::vector<std::pair<std::string, std::string>>{}
                      : std::vector<std::pair<std::string, std::string>>{{"Título", "Corpo"}}));
+  }
+}
+
+// A page that took the toast but never sized the window: it shows anyway, after a bound; a
+// hide before then (the page emptied) keeps it hidden.
+TEST_F(ShowToast, AToastThePageNeverSizesShowsAfterABoundUnlessThePageHidTheWindow) {
+  for (bool hidden : {false, true}) {
+    auto bare = app_with_windows();
+    bare->state<Flags>().toast_ok = true;
+    bare->listen("toast", {"kalvo-toast"});
+    show_toast(bare, "T", "B", std::nullopt, Json(nullptr));
+    if (hidden) (void)toast_hide(bare);
+    EXPECT_FALSE(bare->window_state("toast")->visible);
+    EXPECT_EQ(bare->run_spawned(), 1u);
+    EXPECT_EQ(bare->window_state("toast")->visible, !hidden);
+    EXPECT_FALSE(bare->window_state("toast")->focused);
   }
 }
 

@@ -204,13 +204,14 @@ bool eventually(Ready ready) {
 TEST(UpdateAction, EndsInAToastSayingThereIsNothingNew) {
   auto app = app_with_windows();
   app->state<Flags>().toast_ok = true;
+  app->listen("toast", {"kalvo-toast"});
   handle_tray_action(app, "update");
   ASSERT_TRUE(eventually([&] { return !events_named(app, "kalvo-toast").empty(); }));
   const Json payload = events_named(app, "kalvo-toast")[0].payload;
   EXPECT_EQ(payload["title"], "Kalvo");
   EXPECT_EQ(payload["body"], "Já tens a versão mais recente.");
   EXPECT_TRUE(payload["botId"].is_null());
-  EXPECT_TRUE(app->window_state("toast")->visible);
+  EXPECT_TRUE(app->notifications().empty()) << "the toast page took it";
   EXPECT_TRUE(events_named(app, "kalvo-update").empty());
 }
 

@@ -116,14 +116,19 @@ Result<std::shared_ptr<Window>> FakeApp::create_window(const WindowDef& def) {
 
 Status FakeApp::emit(const EventName& event, const Json& payload, HeldEventHooks hooks) {
   if (!emit_failure.empty()) return Error{emit_failure};
-  std::lock_guard lock(*mutex_);
-  bool reached = pages_starting;
-  for (const auto& [label, window] : windows_)
-    reached = reached || (!window->closed && window->listens.count(event.text()));
-  events_.push_back({"", event.text(), payload, reached});
-  if (pages_starting) held_.push_back(std::move(hooks));
-  if (!reached) return Error{nobody_listens_text(event)};
-  return ok();
+  bool listened = false;
+  {
+    std::lock_guard lock(*mutex_);
+    for (const auto& [label, window] : windows_)
+      listened = listened || (!window->closed && window->listens.count(event.text()));
+    events_.push_back({"", event.text(), payload, listened || pages_starting});
+    if (pages_starting && !listened) held_.push_back(std::move(hooks));
+  }
+  if (listened) {
+    if (hooks.delivered) hooks.delivered();
+    return ok();
+  }
+  return pages_starting ? ok() : Status(Error{nobody_listens_text(event)});
 }
 
 void FakeApp::release_held(bool taken) {

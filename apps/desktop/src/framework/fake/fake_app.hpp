@@ -120,7 +120,7 @@ class FakeApp : public App {
   std::string shortcut_failure;
   std::string notification_failure;
   std::string emit_failure;     // every emit fails with this text
-  bool pages_starting = false;  // emits to all windows are held, as by pages not yet listening
+  bool pages_starting = false;  // emits no page listens to are held, as by pages still starting
   std::optional<std::string> autostart_failure;
   bool exit_deliverable = true;
   bool autostart_on = false;

@@ -259,7 +259,7 @@ Status GtkApp::emit(const EventName& event_name, const Json& payload, HeldEventH
       reached = true;
     } else if (subscriptions_.listens(label, event)) {
       events_.enqueue(label, event, payload);
-      held_.taken(emission);
+      for (auto& hook : held_.taken(emission)) release.push_back(std::move(hook));
       reached = true;
     }
   }
