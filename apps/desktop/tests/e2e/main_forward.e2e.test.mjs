@@ -4,12 +4,12 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { startApp } from "./app.mjs";
-import { geometry, requestClose, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
-import { signInApp, startStandIn } from "./service.mjs";
+import { geometry, requestClose, waitFor, windowOfWidth } from "./desktop.mjs";
+import { signInApp } from "./service.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 describe("the main window brought forward after a hidden start", () => {
   let desktop;
@@ -49,32 +49,23 @@ describe("the main window brought forward after a hidden start", () => {
   };
   const notify = (args) => app.invoke("main", "notify", args);
 
-  before(async () => {
-    desktop = await startDesktop({
-      name: "main-forward",
-      screen: "1920x1080",
-      tray: "trayer",
-    });
-    service = await startStandIn();
-    app = await startApp(desktop, { args: ["--hidden"] });
-    await app.windows();
-    await signInApp(app, service);
-    // Signed in from its start, as when a stored sign-in starts the app at login.
-    await app.session.navigate("kalvo://localhost/index.html");
-    await waitFor("the agent list", () => app.session.execute("return !!document.querySelector('nav[aria-label=\"Zels\"]')"));
-    win = {};
-    for (const [label, width] of [
-      ["main", 1440],
-      ["toast", 392],
-      ["quick", 680],
-    ])
-      win[label] = await windowOfWidth(desktop, width);
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-    await service?.close();
-  });
+  shellSuite(
+    { desktop: { name: "main-forward", screen: "1920x1080", tray: "trayer" }, standIn: true, app: { args: ["--hidden"] } },
+    async (shell) => {
+      ({ desktop, app, service } = shell);
+      await signInApp(app, service);
+      // Signed in from its start, as when a stored sign-in starts the app at login.
+      await app.session.navigate("kalvo://localhost/index.html");
+      await waitFor("the agent list", () => app.session.execute("return !!document.querySelector('nav[aria-label=\"Zels\"]')"));
+      win = {};
+      for (const [label, width] of [
+        ["main", 1440],
+        ["toast", 392],
+        ["quick", 680],
+      ])
+        win[label] = await windowOfWidth(desktop, width);
+    },
+  );
 
   for (const { name, open, marker, todo } of [
     {

@@ -5,26 +5,23 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import fs from "node:fs";
-import { after, before, describe, test } from "node:test";
+import { after, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { startApp } from "./app.mjs";
-import { childrenOf, geometry, run, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
+import { childrenOf, geometry, run, waitFor, windowOfWidth } from "./desktop.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 describe("system notifications", () => {
   let desktop;
   let app;
   let daemon;
-  before(async () => {
-    desktop = await startDesktop({ name: "notify", notifications: true });
-    app = await startApp(desktop);
-    await app.windows();
-    daemon = childrenOf(process.pid).find((p) => p.cmdline[0] === "dunst");
-  });
-  after(async () => {
+  // Before the suite's own tear-down, which ends the daemon.
+  after(() => {
     if (daemon) process.kill(daemon.pid, "SIGCONT");
-    await app?.stop();
-    await desktop?.stop();
+  });
+  shellSuite({ desktop: { name: "notify", notifications: true } }, (shell) => {
+    ({ desktop, app } = shell);
+    daemon = childrenOf(process.pid).find((p) => p.cmdline[0] === "dunst");
   });
 
   test("with the daemon stopped, a notification and the next command answer at once", async () => {

@@ -1,25 +1,19 @@
 // The small windows follow their pages' heights on the real X windows, both ways, within
 // their limits; a quick window shown again while visible starts over at 96, centred.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { startApp } from "./app.mjs";
-import { geometry, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
+import { geometry, waitFor, windowOfWidth } from "./desktop.mjs";
 import { sniItem } from "./tray.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 describe("the small windows follow their pages", () => {
   let desktop;
   let app;
   let item;
-  before(async () => {
-    desktop = await startDesktop({ name: "small", tray: "xfce4-panel" });
-    app = await startApp(desktop);
-    await app.windows();
+  shellSuite({ desktop: { name: "small", tray: "xfce4-panel" } }, async (shell) => {
+    ({ desktop, app } = shell);
     item = await sniItem(desktop);
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
   });
 
   const shown = (id) =>
