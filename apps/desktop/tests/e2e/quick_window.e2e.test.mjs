@@ -10,6 +10,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 
 import { DEMO, startStandIn } from "./service.mjs";
 import { geometry, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
+import { primarySelection } from "./x_selection.mjs";
 
 describe("the quick window in the shell started as a user starts it", () => {
   let desktop;
@@ -100,7 +101,12 @@ describe("the quick window in the shell started as a user starts it", () => {
     await x("windowactivate", "--sync", dialog);
     await keys("ctrl+l");
     await x("type", "--delay", "30", file);
-    await sleep(500); // the location bar completes the path
+    // A loaded machine hands the keys over late, and the location bar completes what it holds
+    // as its folders load: Enter only once the bar holds exactly the path.
+    await waitFor("the path in the location bar", async () => {
+      await keys("ctrl+a");
+      return (await primarySelection(desktop)) === file;
+    });
     await keys("Return");
     await waitFor(
       "the dialog to close",
