@@ -7,8 +7,8 @@
 // page's call for notify) and stops at the first grab of the screen from which the window's
 // area shows, unchanged, the state it settles in (x_screen.mjs): a stale frame, an unpainted
 // block or a card cut short keeps it running. The first show after start is reported apart.
-// Run: scripts/netns-run.sh node apps/desktop/bench/small_pages_latency.mjs [rounds]
-// (after scripts/build.sh)
+// Run: scripts/netns-run.sh node apps/desktop/bench/small_pages_latency.mjs [rounds] [tray|quick|toast…]
+// (after scripts/build.sh); naming surfaces measures only those.
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { startApp } from "../tests/e2e/app.mjs";
@@ -18,7 +18,9 @@ import { embeddedIcon } from "../tests/e2e/tray.mjs";
 import { startInput } from "./x_input.mjs";
 import { startScreen } from "./x_screen.mjs";
 
-const rounds = Math.max(10, Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 10));
+const cli = process.argv.slice(2);
+const rounds = Math.max(10, Number(cli.find((a) => /^\d+$/.test(a)) ?? 10));
+const only = cli.filter((a) => !/^\d+$/.test(a));
 const WATCH_MS = 4000; // long enough to see the window settle, a caret blink and its marks moving included
 const [W, H] = [1280, 800];
 
@@ -121,15 +123,16 @@ try {
   }
 
   const surfaces = [
-    ["tray icon click → panel painted", trayOnce, "goal < 150 ms median"],
+    ["tray", "tray icon click → panel painted", trayOnce, "goal < 150 ms median"],
     [
+      "quick",
       "Alt+Space → quick window painted, caret in its text area",
       quickOnce,
       "goals < 100 ms median, < 200 ms slowest, first < 400 ms",
     ],
-    ["notify → new toast painted in full", toastOnce, "goals < 100 ms median, < 200 ms slowest"],
-  ];
-  for (const [name, once, goals] of surfaces) {
+    ["toast", "notify → new toast painted in full", toastOnce, "goals < 100 ms median, < 200 ms slowest"],
+  ].filter(([key]) => only.length === 0 || only.includes(key));
+  for (const [, name, once, goals] of surfaces) {
     const first = await once();
     await once(); // warm-up
     const later = [];

@@ -4,6 +4,8 @@
 import { spawn } from "node:child_process";
 import readline from "node:readline";
 
+import { GRAB_ROOT } from "../tests/e2e/x_grab.mjs";
+
 // "watch <x> <y> <w> <h> <ms>": grabs the area for <ms> milliseconds, keeping each frame that
 // differs from the one before. The frames of the last SETTLE ms are the settled state; tiles
 // that still change there (a caret, a pulsing mark) are ignored. Answers, as JSON, the
@@ -13,21 +15,7 @@ const CLIENT = `
 import ctypes, json, sys, time
 SETTLE = 2500
 TILE = 16
-x = ctypes.CDLL('libX11.so.6')
-class XImage(ctypes.Structure):
-    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int), ('format', ctypes.c_int),
-                ('data', ctypes.c_void_p), ('byte_order', ctypes.c_int), ('bitmap_unit', ctypes.c_int),
-                ('bitmap_bit_order', ctypes.c_int), ('bitmap_pad', ctypes.c_int), ('depth', ctypes.c_int),
-                ('bytes_per_line', ctypes.c_int)]
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XGetImage.restype = ctypes.POINTER(XImage)
-x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
-d = ctypes.c_void_p(x.XOpenDisplay(None))
-root = x.XDefaultRootWindow(d)
-
+${GRAB_ROOT}
 def grab(ax, ay, w, h):
     img = x.XGetImage(d, root, ax, ay, w, h, 0xffffffff, 2)
     data = ctypes.string_at(img.contents.data, img.contents.bytes_per_line * h)

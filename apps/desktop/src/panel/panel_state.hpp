@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <optional>
 
 #include "framework/poison_mutex.hpp"
@@ -6,9 +8,15 @@
 
 namespace kalvo {
 
-// When the tray panel was last hidden by losing the focus.
 struct PanelState {
+  // When the tray panel was last hidden by losing the focus.
   PoisonMutex<std::optional<MonotonicClock::time_point>> blur_hidden_at;
+  // Counts the quick window's shows: a hide asked of its page before the latest show is void.
+  std::atomic<uint64_t> quick_shows{0};
+  // The height the quick page last asked for, and whether its page hid the window itself once
+  // it had emptied and drawn that: the next show then maps it at that height.
+  std::atomic<double> quick_height{0};
+  std::atomic<bool> quick_left_drawn{false};
 };
 
 }  // namespace kalvo
