@@ -47,7 +47,17 @@ describe("the quick window in the shell started as a user starts it", () => {
     const before = await logins();
     await sleep(3000);
     await x("windowactivate", "--sync", main);
-    await x("type", "--delay", "30", DEMO.email);
+    // On a loaded machine the first letters can go before the field has the focus: the field is
+    // read back, and typed again over what it holds until it holds the address.
+    await waitFor(
+      "the address in its field",
+      async () => {
+        await x("type", "--delay", "30", DEMO.email);
+        await keys("ctrl+a");
+        return (await primarySelection(desktop)) === DEMO.email;
+      },
+      { timeout: 30000, interval: 500 },
+    );
     await keys("Tab", "Tab");
     await x("type", "--delay", "30", DEMO.password);
     await keys("Return");
