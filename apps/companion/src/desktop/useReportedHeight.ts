@@ -11,7 +11,7 @@ export function useReportedHeight(
   useEffect(() => {
     const root = ref.current;
     if (!active || !root) return;
-    // Layout sizes, not the drawn box: the quick card's entry animation scales it for a moment,
+    // Layout sizes, not the drawn box: a card's transform (an entry) changes it for a moment,
     // and a report taken then would clip its bottom once the animation ends.
     const measure = (box: number) => report(Math.ceil(Math.max(box, root.scrollHeight + root.offsetHeight - root.clientHeight)));
     if (typeof ResizeObserver === "undefined") {

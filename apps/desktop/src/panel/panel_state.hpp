@@ -13,10 +13,11 @@ struct PanelState {
   PoisonMutex<std::optional<MonotonicClock::time_point>> blur_hidden_at;
   // Counts the quick window's shows: a hide asked of its page before the latest show is void.
   std::atomic<uint64_t> quick_shows{0};
-  // The height the quick page last asked for, and whether its page hid the window itself once
-  // it had emptied and drawn that: the next show then maps it at that height.
+  // The height the quick page last asked for, and whether the page is empty with nothing else
+  // drawn (never shown yet, or it hid the window once its empty page was drawn): the next show
+  // then maps the window at that height.
   std::atomic<double> quick_height{0};
-  std::atomic<bool> quick_left_drawn{false};
+  std::atomic<bool> quick_page_empty{true};
 };
 
 }  // namespace kalvo

@@ -38,11 +38,11 @@ void show_quick_window(const fw::AppHandle& app) {
   if (!quick) return;
   auto& panel = app->state<PanelState>();
   panel.quick_shows.fetch_add(1);
-  // A page that emptied itself and drew that before it hid already has the height of its next
-  // state: mapped at that height, the window shows that frame and needs no growing once shown.
-  const bool drawn = panel.quick_left_drawn.exchange(false);
+  // An empty page already has the height of the state the show brings: mapped at that height,
+  // the window needs no growing once shown.
+  const bool empty = panel.quick_page_empty.exchange(false);
   const double last = panel.quick_height.load();
-  const double height = drawn && last > 0 ? last : kQuickShowHeight;
+  const double height = empty && last > 0 ? last : kQuickShowHeight;
   (void)quick->set_size({kQuickWidth, height});
   (void)quick->center();
   (void)quick->show();
@@ -95,7 +95,7 @@ CommandResult quick_say(const AppHandle& app, const std::string& text) {
 
 CommandResult quick_hide(const AppHandle& app) {
   if (auto quick = app->window("quick")) {
-    app->state<PanelState>().quick_left_drawn = true;
+    app->state<PanelState>().quick_page_empty = true;
     (void)quick->hide();
   }
   return resolved();

@@ -91,9 +91,11 @@ TEST(QuickHide, TheShellAsksAListeningPageFirstAndHidesByItselfOnlyWhenThePageIs
   }
 }
 
-TEST(QuickShow, MapsAtTheHeightOfThePageThatHidItselfElseAtTheSmallSize) {
+TEST(QuickShow, MapsAtTheHeightOfAnEmptyPageElseAtTheSmallSize) {
   auto app = app_with_windows();
+  EXPECT_EQ(value_of(quick_resize(app, 400)), Json(nullptr));  // the page at its load
   show_quick_window(app);
+  EXPECT_EQ(app->window_state("quick")->size->height, 400);
   EXPECT_EQ(value_of(quick_resize(app, 469)), Json(nullptr));
   EXPECT_EQ(value_of(quick_hide(app)), Json(nullptr));
   show_quick_window(app);
