@@ -15,10 +15,11 @@ export function useReportedHeight(
 ): void {
   const last = useRef(0);
   // A hidden page draws no frames, so its observer stays silent while its data comes in: each
-  // render also reports a height that changed, so that its window is shown at the right one.
+  // render while hidden also reports a height that changed, so that its window is shown at the
+  // right one. Once shown, the observer's reports alone, one per frame.
   useLayoutEffect(() => {
     const root = ref.current;
-    if (!active || !root) return;
+    if (!active || !root || document.visibilityState !== "hidden") return;
     const height = heightOf(root, root.getBoundingClientRect().height);
     if (height === last.current) return;
     last.current = height;
