@@ -50,7 +50,7 @@ describe("the quick window's page", () => {
     ]);
     await shot(s.page, "quick-commands");
     await text().press("Enter");
-    expect(await callsOf(s.page, "quick_hide")).toHaveLength(1);
+    await expect.poll(() => callsOf(s.page, "quick_hide")).toHaveLength(1); // once the empty page is drawn
     expect((await callsOf(s.page, "tray_action")).at(-1)?.args).toEqual({ id: "settings" });
     expect(await text().inputValue()).toBe("");
     await text().fill("/xyz");

@@ -6,9 +6,10 @@
 // median, < 200 ms slowest). The clock starts when the key or click reaches the X server (the
 // page's call for notify) and stops at the first grab of the screen from which the window's
 // area shows, unchanged, the state it settles in (x_screen.mjs): a stale frame, an unpainted
-// block or a card cut short keeps it running. The first show after start is reported apart.
-// Run: scripts/netns-run.sh node apps/desktop/bench/small_pages_latency.mjs [rounds]
-// (after scripts/build.sh)
+// block or a card cut short keeps it running. The first show after start is reported apart, and
+// beside it the time from which every pixel is within 24/255 of that state (a fade's tail).
+// Run: scripts/netns-run.sh node apps/desktop/bench/small_pages_latency.mjs [rounds] [tray|quick|toast…]
+// (after scripts/build.sh); naming surfaces measures only those.
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { startApp } from "../tests/e2e/app.mjs";
@@ -18,7 +19,9 @@ import { embeddedIcon } from "../tests/e2e/tray.mjs";
 import { startInput } from "./x_input.mjs";
 import { startScreen } from "./x_screen.mjs";
 
-const rounds = Math.max(10, Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) ?? 10));
+const cli = process.argv.slice(2);
+const rounds = Math.max(10, Number(cli.find((a) => /^\d+$/.test(a)) ?? 10));
+const only = cli.filter((a) => !/^\d+$/.test(a));
 const WATCH_MS = 4000; // long enough to see the window settle, a caret blink and its marks moving included
 const [W, H] = [1280, 800];
 
@@ -86,29 +89,30 @@ try {
     const seen = await result;
     // Still changing at the end of the watch (a stale frame that a blink repaints late): the
     // round counts as the whole watch rather than ending the run.
-    return { ms: seen.settled ? seen.shown - t0 : WATCH_MS, t0 };
+    if (!seen.settled) return { ms: WATCH_MS, near: WATCH_MS, t0 };
+    return { ms: seen.shown - t0, near: seen.near - t0, t0 };
   };
 
   async function trayOnce() {
     await focusOther();
     await sleep(400); // past the click debounce of an earlier hide
-    const { ms } = await measure(panelArea, () => input.click(icon.x + (icon.width >> 1), icon.y + (icon.height >> 1)));
+    const seen = await measure(panelArea, () => input.click(icon.x + (icon.width >> 1), icon.y + (icon.height >> 1)));
     await focusOther(); // the panel hides on losing the focus
     await shownState(win.tray, false);
-    return ms;
+    return seen;
   }
   async function quickOnce() {
     await focusOther();
     await shownState(win.quick, false);
-    const { ms, t0 } = await measure(quickArea, () => input.key("Alt_L", "space"));
+    const { ms, near, t0 } = await measure(quickArea, () => input.key("Alt_L", "space"));
     await app.in("quick");
     const focusedAt = await app.session.execute("return window.__focusedAt");
     if (focusedAt < t0) throw new Error("the text area never took the focus");
-    return Math.max(ms, focusedAt - t0);
+    return { ms: Math.max(ms, focusedAt - t0), near: Math.max(near, focusedAt - t0) };
   }
   async function toastOnce() {
     await app.in("main");
-    const { ms } = await measure(toastArea, () =>
+    const seen = await measure(toastArea, () =>
       app.session.execute(
         `const t0 = performance.timeOrigin + performance.now();
          window.__KALVO__.invoke('notify', { title: 'A Rita respondeu', body: 'Terminei a comparação dos fornecedores.', botId: 'b_rita', meta: { kind: 'message' } });
@@ -118,25 +122,39 @@ try {
     await app.in("toast");
     await app.session.execute('document.querySelector("button[aria-label=Fechar]").click()');
     await shownState(win.toast, false);
-    return ms;
+    return seen;
   }
 
   const surfaces = [
-    ["tray icon click → panel painted", trayOnce, "goal < 150 ms median"],
+    ["tray", "tray icon click → panel painted", trayOnce, "goal < 150 ms median"],
     [
+      "quick",
       "Alt+Space → quick window painted, caret in its text area",
       quickOnce,
       "goals < 100 ms median, < 200 ms slowest, first < 400 ms",
     ],
-    ["notify → new toast painted in full", toastOnce, "goals < 100 ms median, < 200 ms slowest"],
-  ];
-  for (const [name, once, goals] of surfaces) {
+    ["toast", "notify → new toast painted in full", toastOnce, "goals < 100 ms median, < 200 ms slowest"],
+  ].filter(([key]) => only.length === 0 || only.includes(key));
+  const figures = (first, later) =>
+    `first show ${first.toFixed(0)} ms; ${rounds} later shows median ${median(later).toFixed(0)} ms, slowest ${Math.max(...later).toFixed(0)} ms [${later.map((v) => v.toFixed(0)).join(" ")}]`;
+  for (const [, name, once, goals] of surfaces) {
     const first = await once();
     await once(); // warm-up
     const later = [];
     for (let i = 0; i < rounds; i += 1) later.push(await once());
+    console.log(`${name} (${goals})`);
     console.log(
-      `${name}: first show ${first.toFixed(0)} ms; ${rounds} later shows median ${median(later).toFixed(0)} ms, slowest ${Math.max(...later).toFixed(0)} ms [${later.map((v) => v.toFixed(0)).join(" ")}] (${goals})`,
+      `  settled: ${figures(
+        first.ms,
+        later.map((r) => r.ms),
+      )}`,
+    );
+    // The last steps of an entry's fade differ from the settled frame by less than the eye sees.
+    console.log(
+      `  within 24/255 of settled: ${figures(
+        first.near,
+        later.map((r) => r.near),
+      )}`,
     );
   }
 } finally {

@@ -4,31 +4,21 @@
 import { spawn } from "node:child_process";
 import readline from "node:readline";
 
+import { GRAB_ROOT } from "../tests/e2e/x_grab.mjs";
+
 // "watch <x> <y> <w> <h> <ms>": grabs the area for <ms> milliseconds, keeping each frame that
 // differs from the one before. The frames of the last SETTLE ms are the settled state; tiles
 // that still change there (a caret, a pulsing mark) are ignored. Answers, as JSON, the
 // wall-clock time (ms) of the first grab from which every frame matches the last one outside
-// those tiles, the number of distinct frames, whether it settled at all, and for each distinct
-// frame the shares of its tiles that match the first frame and the last one.
+// those tiles, the time from which it stays within a small difference of it ("near", the
+// tail of a fade), the number of distinct frames, whether it settled at all, and for each
+// distinct frame the shares of its tiles that match the first frame and the last one.
 const CLIENT = `
 import ctypes, json, sys, time
 SETTLE = 2500
 TILE = 16
-x = ctypes.CDLL('libX11.so.6')
-class XImage(ctypes.Structure):
-    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int), ('xoffset', ctypes.c_int), ('format', ctypes.c_int),
-                ('data', ctypes.c_void_p), ('byte_order', ctypes.c_int), ('bitmap_unit', ctypes.c_int),
-                ('bitmap_bit_order', ctypes.c_int), ('bitmap_pad', ctypes.c_int), ('depth', ctypes.c_int),
-                ('bytes_per_line', ctypes.c_int)]
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XGetImage.restype = ctypes.POINTER(XImage)
-x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
-d = ctypes.c_void_p(x.XOpenDisplay(None))
-root = x.XDefaultRootWindow(d)
-
+NEAR = 24
+${GRAB_ROOT}
 def grab(ax, ay, w, h):
     img = x.XGetImage(d, root, ax, ay, w, h, 0xffffffff, 2)
     data = ctypes.string_at(img.contents.data, img.contents.bytes_per_line * h)
@@ -43,6 +33,11 @@ def tiles(frame, bpl, w, h):
         for tx in range(0, w * 4, TILE * 4):
             out.append(hash(b''.join(row[tx:tx + TILE * 4] for row in rows)))
     return out
+
+def tile_bytes(frame, bpl, i, w):
+    across = (w * 4 + TILE * 4 - 1) // (TILE * 4)
+    ty, tx = (i // across) * TILE, (i % across) * TILE * 4
+    return b''.join(frame[r * bpl + tx:r * bpl + tx + TILE * 4] for r in range(ty, min(ty + TILE, len(frame) // bpl)))
 
 for line in sys.stdin:
     _, ax, ay, w, h, ms = line.split()
@@ -69,10 +64,18 @@ for line in sys.stdin:
         if not same(m):
             break
         shown = t
+    # Near: from here on every pixel outside the moving tiles is within NEAR of the settled frame,
+    # as in the last steps of a fade; other content, or an unpainted block, is far more.
+    near, last_data = shown, frames[-1][1]
+    for (t, data), (_, m) in zip(reversed(frames), reversed(marks)):
+        if not all(max(abs(p - q) for p, q in zip(tile_bytes(data, bpl, i, w), tile_bytes(last_data, bpl, i, w))) <= NEAR
+                   for i, v in enumerate(m) if v != final[i] and i not in volatile):
+            break
+        near = min(near, t)
     # Settled: the last frame stayed a while, or the frames still coming change only moving tiles.
     share = lambda m, ref: sum(1 for i, v in enumerate(m) if v == ref[i]) / len(m)
     trail = [[round(share(m, marks[0][1]), 3), round(share(m, final), 3)] for t, m in marks]
-    print(json.dumps({'shown': shown, 'frames': len(frames), 'settled': marks[-1][0] < end - 300 or len(settled) > 2, 'trail': trail}), flush=True)
+    print(json.dumps({'shown': shown, 'near': near, 'frames': len(frames), 'settled': marks[-1][0] < end - 300 or len(settled) > 2, 'trail': trail}), flush=True)
 `;
 
 export function startScreen(env) {

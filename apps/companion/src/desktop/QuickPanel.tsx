@@ -7,7 +7,7 @@ import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
 import { escapeReleaseTaken } from "../ui/escapeLayers";
 import { getDesktopInfo, openMain, quickHide, quickResize, trayAction } from "./bridge/commands";
-import { onQuickSay, onQuickShow } from "./bridge/events";
+import { onQuickLeave, onQuickSay, onQuickShow } from "./bridge/events";
 import { isActive, pickTarget } from "./quick/pickTarget";
 import { QuickAnswer } from "./quick/QuickAnswer";
 import { QuickApprovals } from "./quick/QuickApprovals";
@@ -36,7 +36,6 @@ const TEXT_MIN = 32;
 const TEXT_MAX = 144;
 
 function runCommand(command: QuickCommand): void {
-  quickHide();
   if (command.action.kind === "open") openMain();
   else trayAction(command.action.id);
 }
@@ -55,6 +54,8 @@ export function QuickPanel() {
   const [shortcut, setShortcut] = useState("");
   const [resets, setResets] = useState(0);
   const [shows, setShows] = useState(0);
+  // The card drawn before a hide waits at the first frame of its entry, played at the next show.
+  const [held, setHeld] = useState(false);
   const [pendingSay, setPendingSay] = useState(false);
   const text = useAutoGrow(input, TEXT_MAX, TEXT_MIN, resets);
   const root = useRef<HTMLDivElement>(null);
@@ -77,6 +78,7 @@ export function QuickPanel() {
   // Set when the page emptied itself and drew that before its own hide: the next show then
   // maps a window that already shows the empty page, and nothing of the last one.
   const drawnEmpty = useRef(false);
+  const leaving = useRef(false);
   const clearPage = useCallback(() => {
     resetSend();
     setInput("");
@@ -90,14 +92,33 @@ export function QuickPanel() {
     load();
   }, [load]);
 
+  // Every hide goes through here (Escape, a command, the shell's hide): a hidden view paints
+  // nothing, so the empty page is drawn first and the window hidden once it is on screen.
+  const leave = useCallback(() => {
+    clearPage();
+    setResets((n) => n + 1);
+    setHeld(true);
+    drawnEmpty.current = true;
+    leaving.current = true;
+    afterPaint(() => {
+      if (!leaving.current) return; // shown again meanwhile
+      leaving.current = false;
+      quickHide();
+    });
+  }, [clearPage]);
+
   useEffect(() => {
     let focusTimer: ReturnType<typeof setTimeout> | undefined;
+    const stopLeave = onQuickLeave(leave);
     const stopShow = onQuickShow(() => {
+      leaving.current = false;
       if (!drawnEmpty.current) {
         clearPage();
         setResets((n) => n + 1);
       }
       drawnEmpty.current = false;
+      setHeld(false);
+      text.current?.focus(); // the card drawn before the hide is already there
       setShows((n) => n + 1);
       load();
       clearTimeout(focusTimer);
@@ -108,11 +129,12 @@ export function QuickPanel() {
       setPendingSay(true);
     });
     return () => {
+      stopLeave();
       stopShow();
       stopSay();
       clearTimeout(focusTimer);
     };
-  }, [load, clearPage, text]);
+  }, [load, clearPage, leave, text]);
 
   // A cancelled file dialog gives the focus back to the text area too.
   useEffect(() => {
@@ -126,13 +148,11 @@ export function QuickPanel() {
   useEffect(() => {
     const onKey = (e: globalThis.KeyboardEvent) => {
       if (e.key !== "Escape" || escapeReleaseTaken()) return;
-      clearPage();
-      drawnEmpty.current = true;
-      afterPaint(quickHide);
+      leave();
     };
     window.addEventListener("keyup", onKey);
     return () => window.removeEventListener("keyup", onKey);
-  }, [clearPage]);
+  }, [leave]);
 
   // The window follows the card, told again on each show (the shell shows it at its small size).
   useReportedHeight(root, quickResize, { key: `${resets}:${shows}:${signedIn}` });
@@ -140,7 +160,7 @@ export function QuickPanel() {
   const submit = () => {
     const plan = planSend(agents, input, chosen, files.length, working);
     if (plan.kind === "command") {
-      setInput("");
+      leave();
       runCommand(plan.command);
     }
     if (plan.kind !== "send") return;
@@ -176,7 +196,13 @@ export function QuickPanel() {
 
   if (!signedIn) {
     return (
-      <div ref={root} key={resets} className={`${card} flex items-center gap-3 px-5 py-5`} style={cardStyle}>
+      <div
+        ref={root}
+        key={resets}
+        data-held={held || undefined}
+        className={`${card} flex items-center gap-3 px-5 py-5`}
+        style={cardStyle}
+      >
         <p className="flex-1 text-[13.5px] text-soft">Entra na app para falares com a tua equipa.</p>
         <button type="button" className="zel-btn-primary !h-8 !text-[13px]" onClick={() => openMain()}>
           Abrir o Kalvo
@@ -187,14 +213,14 @@ export function QuickPanel() {
 
   const canSend = !working && (input.trim() !== "" || files.length > 0);
   return (
-    <div ref={root} key={resets} className={card} style={cardStyle}>
+    <div ref={root} key={resets} data-held={held || undefined} className={card} style={cardStyle}>
       <QuickChips chips={chips} shown={shown} thinking={working} onChoose={chooseAgent} />
       <div className="flex items-end gap-2.5 px-4 py-3">
         {shown ? <BotAvatar bot={shown} size={32} state={working ? "thinking" : "idle"} /> : <span className="size-8 shrink-0" />}
         <textarea
           ref={text}
           rows={1}
-          autoFocus
+          autoFocus={!held} // a card drawn for the next show takes the focus at that show
           value={input}
           onChange={(e) => setInput(e.target.value)}
           onKeyDown={onKeyDown}
@@ -258,7 +284,7 @@ export function QuickPanel() {
         commands={commands}
         mentions={mentions}
         onCommand={(c) => {
-          setInput("");
+          leave();
           runCommand(c);
         }}
         onMention={(a) => {

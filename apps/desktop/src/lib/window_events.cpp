@@ -5,6 +5,7 @@
 #include "lib/shell/main_window.hpp"
 #include "lib/shell/states.hpp"
 #include "panel/panel_state.hpp"
+#include "panel/quick_window.hpp"
 #include "panel/tray_panel.hpp"
 
 namespace kalvo {
@@ -45,9 +46,9 @@ void handle_window_event(const fw::AppHandle& app, fw::WindowEvent& event) {
   } else if (event.label == "quick") {
     if (event.kind == Kind::CloseRequested) {
       event.prevent_close = true;
-      hide(app, "quick");
+      hide_quick_window(app);
     } else if (event.kind == Kind::Blurred) {
-      hide(app, "quick");
+      hide_quick_window(app);
     }
   } else if (event.label == "tray" && event.kind == Kind::Blurred) {
     hide_tray_panel(app);

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <optional>
 
 #include "framework/poison_mutex.hpp"
@@ -14,6 +15,13 @@ struct PanelState {
   // number given.
   std::atomic<unsigned> toast_reveal{0};
   std::atomic<unsigned> toast_reveals{0};
+  // Counts the quick window's shows: a hide asked of its page before the latest show is void.
+  std::atomic<uint64_t> quick_shows{0};
+  // The height the quick page last asked for, and whether the page is empty with nothing else
+  // drawn (never shown yet, or it hid the window once its empty page was drawn): the next show
+  // then maps the window at that height.
+  std::atomic<double> quick_height{0};
+  std::atomic<bool> quick_page_empty{true};
 };
 
 }  // namespace kalvo

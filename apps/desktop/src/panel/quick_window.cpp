@@ -6,6 +6,7 @@
 
 #include "framework/error_line.hpp"
 #include "generated/shell_events.hpp"
+#include "panel_state.hpp"
 #include "placement.hpp"
 #include "tray_panel.hpp"
 
@@ -18,6 +19,8 @@ constexpr double kQuickShowHeight = 96;
 constexpr double kQuickMinHeight = 96;
 constexpr double kQuickMaxHeight = 720;
 constexpr auto kDeliveryDelay = std::chrono::milliseconds(120);
+// How long a page that was asked to empty itself may take before its window is hidden anyway.
+constexpr auto kLeaveLimit = std::chrono::milliseconds(150);
 
 }  // namespace
 
@@ -33,7 +36,14 @@ void toggle_quick_window(const fw::AppHandle& app) {
 void show_quick_window(const fw::AppHandle& app) {
   auto quick = app->window("quick");
   if (!quick) return;
-  (void)quick->set_size({kQuickWidth, kQuickShowHeight});
+  auto& panel = app->state<PanelState>();
+  panel.quick_shows.fetch_add(1);
+  // An empty page already has the height of the state the show brings: mapped at that height,
+  // the window needs no growing once shown.
+  const bool empty = panel.quick_page_empty.exchange(false);
+  const double last = panel.quick_height.load();
+  const double height = empty && last > 0 ? last : kQuickShowHeight;
+  (void)quick->set_size({kQuickWidth, height});
   (void)quick->center();
   (void)quick->show();
   // A window manager may keep the place it gave a window before it was hidden (openbox
@@ -43,8 +53,24 @@ void show_quick_window(const fw::AppHandle& app) {
   (void)app->emit(events::kQuickShow, nullptr);
 }
 
+// The page is asked to empty itself and hide once that is drawn (quick_hide): a view paints
+// nothing while hidden, so the next show would map the last state. Without a page to ask, or one
+// that does not answer in time, the window is hidden here.
 void hide_quick_window(const fw::AppHandle& app) {
-  if (auto quick = app->window("quick")) (void)quick->hide();
+  auto quick = app->window("quick");
+  if (!quick) return;
+  if (!app->emit_to("quick", events::kQuickLeave, nullptr).ok()) {
+    (void)quick->hide();
+    return;
+  }
+  const auto shows = app->state<PanelState>().quick_shows.load();
+  app->spawn([app, shows] {
+    std::this_thread::sleep_for(kLeaveLimit);
+    app->run_on_main([app, shows] {
+      auto quick = app->window("quick");
+      if (quick && app->state<PanelState>().quick_shows.load() == shows) (void)quick->hide();
+    });
+  });
 }
 
 void deliver_quick_say(const fw::AppHandle& app, const std::string& text) {
@@ -68,13 +94,19 @@ CommandResult quick_say(const AppHandle& app, const std::string& text) {
 }
 
 CommandResult quick_hide(const AppHandle& app) {
-  hide_quick_window(app);
+  if (auto quick = app->window("quick")) {
+    app->state<PanelState>().quick_page_empty = true;
+    (void)quick->hide();
+  }
   return resolved();
 }
 
 CommandResult quick_resize(const AppHandle& app, double height) {
-  if (auto quick = app->window("quick"))
-    (void)quick->set_size({kQuickWidth, clamp_height(height, kQuickMinHeight, kQuickMaxHeight)});
+  if (auto quick = app->window("quick")) {
+    const double clamped = clamp_height(height, kQuickMinHeight, kQuickMaxHeight);
+    app->state<PanelState>().quick_height = clamped;
+    (void)quick->set_size({kQuickWidth, clamped});
+  }
   return resolved();
 }
 

@@ -10,6 +10,7 @@ namespace kalvo {
 void toggle_quick_window(const fw::AppHandle& app);
 // Back to 680 × 96, centred, shown and focused, then "kalvo-quick-show" to all windows.
 void show_quick_window(const fw::AppHandle& app);
+// Asks the page to empty itself and hide the window; hides it itself when the page cannot.
 void hide_quick_window(const fw::AppHandle& app);
 // The body of quick_say's thread: after 120 ms, "kalvo-quick-say" to the quick window only.
 void deliver_quick_say(const fw::AppHandle& app, const std::string& text);
@@ -17,6 +18,7 @@ void deliver_quick_say(const fw::AppHandle& app, const std::string& text);
 void on_quick_shortcut(const AppHandle& app, fw::ShortcutState state);
 
 CommandResult quick_say(const AppHandle& app, const std::string& text);
+// The page hides its window, at once: it has drawn what the next show may map.
 CommandResult quick_hide(const AppHandle& app);
 CommandResult quick_resize(const AppHandle& app, double height);
 

@@ -10,6 +10,8 @@ import { setTimeout as sleep } from "node:timers/promises";
 
 import { DEMO, startStandIn } from "./service.mjs";
 import { geometry, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
+import { watchFrames } from "./x_frames.mjs";
+import { primarySelection } from "./x_selection.mjs";
 
 describe("the quick window in the shell started as a user starts it", () => {
   let desktop;
@@ -45,7 +47,17 @@ describe("the quick window in the shell started as a user starts it", () => {
     const before = await logins();
     await sleep(3000);
     await x("windowactivate", "--sync", main);
-    await x("type", "--delay", "30", DEMO.email);
+    // On a loaded machine the first letters can go before the field has the focus: the field is
+    // read back, and typed again over what it holds until it holds the address.
+    await waitFor(
+      "the address in its field",
+      async () => {
+        await x("type", "--delay", "30", DEMO.email);
+        await keys("ctrl+a");
+        return (await primarySelection(desktop)) === DEMO.email;
+      },
+      { timeout: 30000, interval: 500 },
+    );
     await keys("Tab", "Tab");
     await x("type", "--delay", "30", DEMO.password);
     await keys("Return");
@@ -85,6 +97,35 @@ describe("the quick window in the shell started as a user starts it", () => {
     }
   });
 
+  test("after a hide by going to another application, the next Alt+Space shows nothing of the last state", async () => {
+    await keys("alt+space");
+    await mapped(quick);
+    await waitFor("the quick window focused", async () => (await focused()) === Number(quick));
+    await sleep(500);
+    await x("type", "--delay", "30", "/def"); // the command list: another card, another height
+    await sleep(800);
+    // The screen's middle column, where the window shows at any height.
+    const area = { x: (await geometry(desktop, quick)).x, y: 0, width: 680, height: 1080 };
+    const last = (await (await watchFrames(desktop, area, 200)).frames).at(-1).tiles;
+    await x("windowactivate", "--sync", other.id);
+    await mapped(quick, false);
+    await sleep(3000);
+    const watch = await watchFrames(desktop, area, 2500);
+    await keys("alt+space");
+    const frames = await watch.frames;
+    const [empty, shown] = [frames[0].tiles, frames.at(-1).tiles];
+    // Tiles where the last state showed its window and the new state differs.
+    const telling = last.map((t, i) => i).filter((i) => last[i] !== empty[i] && last[i] !== shown[i]);
+    assert.ok(telling.length > 20, `the two states differ in ${telling.length} tiles`);
+    for (const frame of frames) {
+      const stale = telling.filter((i) => frame.tiles[i] === last[i]).length;
+      assert.ok(stale < telling.length / 10, `at ${frame.at.toFixed(0)} ms, ${stale} tiles of the last state`);
+      assert.equal(frame.white, 0, `at ${frame.at.toFixed(0)} ms, unpainted tiles`);
+    }
+    await keys("Escape");
+    await mapped(quick, false);
+  });
+
   test("a file picked in the dialog from the paperclip is sent with Enter; the window stays shown through the dialog", async () => {
     const file = path.join(desktop.base, "nota.txt");
     fs.writeFileSync(file, "notas da reunião\n");
@@ -100,7 +141,12 @@ describe("the quick window in the shell started as a user starts it", () => {
     await x("windowactivate", "--sync", dialog);
     await keys("ctrl+l");
     await x("type", "--delay", "30", file);
-    await sleep(500); // the location bar completes the path
+    // A loaded machine hands the keys over late, and the location bar completes what it holds
+    // as its folders load: Enter only once the bar holds exactly the path.
+    await waitFor("the path in the location bar", async () => {
+      await keys("ctrl+a");
+      return (await primarySelection(desktop)) === file;
+    });
     await keys("Return");
     await waitFor(
       "the dialog to close",

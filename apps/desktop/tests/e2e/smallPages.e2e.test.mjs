@@ -30,7 +30,7 @@ describe("the small pages in the shell", () => {
     });
   };
   // The X window's geometry once its height is the page's root height, measured as the page
-  // does (the quick card's entry animation scales its box for a moment, not its content).
+  // does (a card's entry may transform its box for a moment, not its content).
   const followsPage = async (label, id) => {
     await app.in(label);
     return waitFor(`the ${label} window to follow its page`, async () => {

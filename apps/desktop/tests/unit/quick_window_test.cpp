@@ -74,6 +74,37 @@ TEST(QuickHide, HidesTheWindow) {
   EXPECT_FALSE(app->window_state("quick")->visible);
 }
 
+TEST(QuickHide, TheShellAsksAListeningPageFirstAndHidesByItselfOnlyWhenThePageIsLate) {
+  for (const bool shown_again : {false, true}) {
+    auto app = app_with_windows();
+    app->listen("quick", {"kalvo-quick-leave"});
+    on_quick_shortcut(app, fw::ShortcutState::Pressed);
+    on_quick_shortcut(app, fw::ShortcutState::Pressed);  // visible and focused: hide
+    ASSERT_EQ(events_named(app, "kalvo-quick-leave").size(), 1u);
+    EXPECT_EQ(events_named(app, "kalvo-quick-leave")[0].target, "quick");
+    EXPECT_TRUE(app->window_state("quick")->visible) << "the page draws its empty state first";
+    if (shown_again) show_quick_window(app);
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(app->run_spawned(), 1u);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(150));
+    EXPECT_EQ(app->window_state("quick")->visible, shown_again) << "a show after the ask keeps the window";
+  }
+}
+
+TEST(QuickShow, MapsAtTheHeightOfAnEmptyPageElseAtTheSmallSize) {
+  auto app = app_with_windows();
+  EXPECT_EQ(value_of(quick_resize(app, 400)), Json(nullptr));  // the page at its load
+  show_quick_window(app);
+  EXPECT_EQ(app->window_state("quick")->size->height, 400);
+  EXPECT_EQ(value_of(quick_resize(app, 469)), Json(nullptr));
+  EXPECT_EQ(value_of(quick_hide(app)), Json(nullptr));
+  show_quick_window(app);
+  EXPECT_EQ(app->window_state("quick")->size->height, 469);
+  (void)app->window("quick")->hide();  // hidden by the shell, the page still shows its last state
+  show_quick_window(app);
+  EXPECT_EQ(app->window_state("quick")->size->height, 96);
+}
+
 std::vector<fw::fake::EmittedEvent> wait_for_say(const std::shared_ptr<fw::fake::FakeApp>& app) {
   for (int i = 0; i < 500 && events_named(app, "kalvo-quick-say").empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

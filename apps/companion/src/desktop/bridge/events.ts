@@ -46,3 +46,6 @@ export const onTrayShow = (handler: () => void) => listenDesktop(ShellEvent.tray
 export const onToast = (handler: (toast: ToastPayload) => void) => listenDesktop<ToastPayload>(ShellEvent.toast, handler);
 export const onQuickSay = (handler: (text: string) => void) => listenDesktop<string>(ShellEvent.quickSay, handler);
 export const onQuickShow = (handler: () => void) => listenDesktop(ShellEvent.quickShow, () => handler());
+// The shell hides the quick window (lost focus, the shortcut, the main window): the page empties
+// itself and hides it once that is drawn.
+export const onQuickLeave = (handler: () => void) => listenDesktop(ShellEvent.quickLeave, () => handler());

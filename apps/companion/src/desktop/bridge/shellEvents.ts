@@ -2,6 +2,7 @@
 export const ShellEvent = {
   agentExit: "kalvo-agent-exit",
   agentLine: "kalvo-agent-line",
+  quickLeave: "kalvo-quick-leave",
   quickSay: "kalvo-quick-say",
   quickShow: "kalvo-quick-show",
   toast: "kalvo-toast",
