@@ -75,9 +75,10 @@ export function QuickPanel() {
   const empty = phase.kind === "idle" && input === "";
 
   const focusText = () => text.current?.focus();
-  // Set when the page emptied itself and drew that before its own hide: the next show then
-  // maps a window that already shows the empty page, and nothing of the last one.
-  const drawnEmpty = useRef(false);
+  // Set while the page shows nothing of an earlier state: not shown yet, or emptied and drawn so
+  // before its own hide. The next show then keeps it as it is: keys typed before the show's
+  // event reaches the page stay where they were typed.
+  const drawnEmpty = useRef(true);
   const leaving = useRef(false);
   const clearPage = useCallback(() => {
     resetSend();

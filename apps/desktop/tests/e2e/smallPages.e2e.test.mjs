@@ -4,14 +4,14 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { startScreen } from "../../bench/x_screen.mjs";
-import { startApp } from "./app.mjs";
-import { geometry, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
-import { signInApp, startStandIn } from "./service.mjs";
+import { geometry, waitFor, windowOfWidth } from "./desktop.mjs";
+import { signInApp } from "./service.mjs";
 import { embeddedIcon } from "./tray.mjs";
+import { shellSuite } from "./shellSuite.mjs";
 
 const mapped = (desktop, id) => waitFor("the window to show", async () => (await geometry(desktop, id))?.mapped);
 const unmapped = (desktop, id) => waitFor("the window to hide", async () => !(await geometry(desktop, id)).mapped);
@@ -95,24 +95,19 @@ describe("the small pages in the shell", () => {
   // The focused X window, as the window manager set it.
   const focused = async () => Number((await desktop.x("xdotool", ["getwindowfocus"])).stdout.trim());
 
-  before(async () => {
-    desktop = await startDesktop({ name: "small-pages", screen: "1280x800", tray: "trayer" });
-    service = await startStandIn();
-    app = await startApp(desktop, { args: ["--hidden"] });
-    await app.windows();
-    await signInApp(app, service);
-    win = {
-      main: await windowOfWidth(desktop, 1440),
-      tray: await windowOfWidth(desktop, 372),
-      toast: await windowOfWidth(desktop, 392),
-      quick: await windowOfWidth(desktop, 680),
-    };
-  });
-  after(async () => {
-    await app?.stop();
-    await desktop?.stop();
-    await service?.close();
-  });
+  shellSuite(
+    { desktop: { name: "small-pages", screen: "1280x800", tray: "trayer" }, standIn: true, app: { args: ["--hidden"] } },
+    async (shell) => {
+      ({ desktop, app, service } = shell);
+      await signInApp(app, service);
+      win = {
+        main: await windowOfWidth(desktop, 1440),
+        tray: await windowOfWidth(desktop, 372),
+        toast: await windowOfWidth(desktop, 392),
+        quick: await windowOfWidth(desktop, 680),
+      };
+    },
+  );
 
   test("a click on the tray icon opens the panel with the team and its summary from the service", async () => {
     await clickTrayIcon();
