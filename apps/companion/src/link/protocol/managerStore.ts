@@ -5,7 +5,7 @@ import type { LinkAgentInfo, LinkRequest, LinkSessionSummary } from "./acpRecord
 import { FrameNotifier } from "./frameNotifier";
 import type { LinkStatus } from "./linkConnection";
 import type { Device } from "./linkDevice";
-import { applyLiveAll, newItemIndex, type HintLookup, type LinkSessionView, type Update } from "./transcript";
+import { applyLiveWhile, newItemIndex, type HintLookup, type LinkSessionView, type Update } from "./transcript";
 
 export interface LinkManagerState {
   status: LinkStatus;
@@ -36,6 +36,13 @@ export const initialManagerState = (device: Device | null): LinkManagerState => 
   notReplayed: false,
 });
 
+// The share of a frame that applying waiting live updates may take: what does
+// not fit waits, in order, for the next frame, so a flood's frame also has time
+// to draw what it applied.
+export const FRAME_APPLY_MS = 6;
+
+export type Clock = () => number;
+
 export class ManagerStore {
   private state: LinkManagerState;
   private readonly listeners = new Set<() => void>();
@@ -43,15 +50,19 @@ export class ManagerStore {
   private live: Update[] = [];
   private liveSession: string | null = null;
   private readonly liveIndex = newItemIndex();
+  // a frame left part of the run for the next one
+  private carrying = false;
 
   constructor(
     device: Device | null,
     private readonly hints: HintLookup,
     frame?: FrameScheduler,
+    private readonly clock: Clock = () => performance.now(),
   ) {
     this.state = initialManagerState(device);
     this.notifier = new FrameNotifier(() => {
-      this.applyLive();
+      const start = this.clock();
+      this.applyLive(() => this.clock() - start < FRAME_APPLY_MS);
       this.listeners.forEach((listener) => listener());
     }, frame);
   }
@@ -61,12 +72,14 @@ export class ManagerStore {
     return () => this.listeners.delete(listener);
   };
 
-  getSnapshot = (): LinkManagerState => this.current;
+  // What the views draw: while frames carry a flood's run over, what they have
+  // applied so far, or a view's render would apply the whole run at once.
+  getSnapshot = (): LinkManagerState => (this.carrying ? this.state : this.current);
 
   // Live updates of the open session wait in a run until the frame that shows
-  // them, or until anything reads or changes the state. A browser hands each
-  // socket frame to the page as a task of its own, so a run per task would copy
-  // the transcript once per update.
+  // them, or until anything else reads or changes the state. A browser hands
+  // each socket frame to the page as a task of its own, so a run per task would
+  // copy the transcript once per update.
   get current(): LinkManagerState {
     this.flushLive();
     return this.state;
@@ -104,16 +117,24 @@ export class ManagerStore {
     this.notifier.hold(until, ms);
   }
 
-  // Applies the waiting run; true when the snapshot changed.
-  private applyLive(): boolean {
+  // Applies the waiting run, or its first updates while `more()` says so; true
+  // when the snapshot changed. What is left asks for the next frame.
+  private applyLive(more: () => boolean = () => true): boolean {
+    this.carrying = false;
     if (this.live.length === 0) return false;
-    const updates = this.live;
-    this.live = [];
     const active = this.state.active;
-    if (!active || active.id !== this.liveSession) return false;
-    const next = applyLiveAll(active, updates, this.hints, this.liveIndex);
-    if (next === active) return false;
-    this.state = { ...this.state, active: next };
+    if (!active || active.id !== this.liveSession) {
+      this.live = [];
+      return false;
+    }
+    const { view, applied } = applyLiveWhile(active, this.live, this.hints, this.liveIndex, more);
+    this.live = applied === this.live.length ? [] : this.live.slice(applied);
+    if (this.live.length > 0) {
+      this.carrying = true;
+      this.notifier.request();
+    }
+    if (view === active) return false;
+    this.state = { ...this.state, active: view };
     return true;
   }
 

@@ -233,18 +233,31 @@ function liveStep(draft: LinkSessionView, update: Update, hints: HintLookup, ind
 // Live application of a run of updates to the open view, with one copy of its
 // items for the whole run; the same view comes back when nothing changed. An
 // index kept by the caller for the view's items saves searching them again.
-export function applyLiveAll(
+export const applyLiveAll = (
   view: LinkSessionView,
   updates: readonly Update[],
   hints: HintLookup,
   index: ItemIndex = newItemIndex(),
-): LinkSessionView {
+): LinkSessionView => applyLiveWhile(view, updates, hints, index, () => true).view;
+
+// The same for the first updates of the run, for as long as `more()` says so
+// (asked before each one after the first, so a run always moves on); `applied`
+// tells how many were taken.
+export function applyLiveWhile(
+  view: LinkSessionView,
+  updates: readonly Update[],
+  hints: HintLookup,
+  index: ItemIndex,
+  more: () => boolean,
+): { view: LinkSessionView; applied: number } {
   if (index.items !== view.items) reindex(index, view.items);
   const draft = { ...view, items: view.items.slice() };
   let changed = false;
-  for (const update of updates) if (liveStep(draft, update, hints, index)) changed = true;
+  let applied = 0;
+  while (applied < updates.length && (applied === 0 || more()))
+    if (liveStep(draft, updates[applied++]!, hints, index)) changed = true;
   index.items = changed ? draft.items : view.items;
-  return changed ? draft : view;
+  return { view: changed ? draft : view, applied };
 }
 
 export const applyLive = (view: LinkSessionView, update: Update, hints: HintLookup): LinkSessionView =>
