@@ -19,6 +19,9 @@ export function useBrowser(options: { desktop: boolean }) {
   const session = {} as Session;
 
   beforeAll(async () => {
+    // A file's own set-up starts from a clean service too: a forced failure the last file's
+    // last test never used would otherwise hit its first request.
+    await control("reset");
     browser = await chromium.launch(launchOptions());
   });
   afterAll(async () => {

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useEffectEvent, useRef, useState, type Keyboard
 import { useAutoGrow } from "../ui/useAutoGrow";
 import { BotAvatar } from "../identity/BotAvatar";
 import { afterPaint } from "../lib/frame";
-import { getToken } from "../lib/token";
+import { getToken, onTokenChange } from "../lib/token";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
 import { escapeReleaseTaken } from "../ui/escapeLayers";
@@ -88,9 +88,12 @@ export function QuickPanel() {
     setPendingSay(false);
   }, [resetSend]);
 
+  // Loaded at a sign-in in the main window too, while hidden: the first show then comes at the
+  // height of the signed-in card, with nothing to grow once mapped.
   useEffect(() => {
     void getDesktopInfo().then((info) => info?.shortcut && setShortcut(info.shortcut));
     load();
+    return onTokenChange((signedIn) => signedIn && load());
   }, [load]);
 
   // Every hide goes through here (Escape, a command, the shell's hide): a hidden view paints
