@@ -42,16 +42,15 @@ describe("the small pages in the shell", () => {
       return g;
     });
   };
+  // A left click at a point of the X screen.
+  const clickAt = (px, py) => desktop.x("xdotool", ["mousemove", String(Math.round(px)), String(Math.round(py)), "click", "1"]);
+  // A page script answering the middle of the element `find` gives, or null while there is none.
+  const middleOf = (find) =>
+    `const b = ${find}; if (!b) return null; const r = b.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`;
   const clickTrayIcon = async () => {
     const icon = await embeddedIcon(desktop);
     await sleep(400); // past the click debounce of a hide by focus loss
-    await desktop.x("xdotool", [
-      "mousemove",
-      String(icon.x + (icon.width >> 1)),
-      String(icon.y + (icon.height >> 1)),
-      "click",
-      "1",
-    ]);
+    await clickAt(icon.x + (icon.width >> 1), icon.y + (icon.height >> 1));
   };
   // The service records a send once its run stream has ended.
   const sends = (count) =>
@@ -150,7 +149,7 @@ describe("the small pages in the shell", () => {
       "5",
     ]);
     await inPage("tray", "the sections scrolled", `return ${scroller}.scrollTop > 0`);
-    await desktop.x("xdotool", ["mousemove", "100", "700", "click", "1"]);
+    await clickAt(100, 700);
     await unmapped(desktop, win.tray);
 
     await clickTrayIcon();
@@ -292,17 +291,10 @@ describe("the small pages in the shell", () => {
     const button = await inPage(
       "toast",
       "the card",
-      `const b = [...document.querySelectorAll('button')].find((e) => e.textContent === 'Aprovar');
-       if (!b) return null; const r = b.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
+      middleOf("[...document.querySelectorAll('button')].find((e) => e.textContent === 'Aprovar')"),
     );
     const toast = await followsPage("toast", win.toast);
-    await desktop.x("xdotool", [
-      "mousemove",
-      String(Math.round(toast.x + button.x)),
-      String(Math.round(toast.y + button.y)),
-      "click",
-      "1",
-    ]);
+    await clickAt(toast.x + button.x, toast.y + button.y);
     await unmapped(desktop, win.toast);
     await waitFor("the decision at the service", async () => (await pending()) === "approved");
     assert.equal((await geometry(desktop, win.main)).mapped, false, "the main window stays hidden");
@@ -342,21 +334,10 @@ describe("the small pages in the shell", () => {
       meta: { kind: "message" },
     });
     await mapped(desktop, win.toast);
-    const close = await inPage(
-      "toast",
-      "the close button",
-      `const b = document.querySelector('button[aria-label=Fechar]');
-       if (!b) return null; const r = b.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
-    );
+    const close = await inPage("toast", "the close button", middleOf("document.querySelector('button[aria-label=Fechar]')"));
     const toast = await geometry(desktop, win.toast);
     await sleep(100);
-    await desktop.x("xdotool", [
-      "mousemove",
-      String(Math.round(toast.x + close.x)),
-      String(Math.round(toast.y + close.y)),
-      "click",
-      "1",
-    ]);
+    await clickAt(toast.x + close.x, toast.y + close.y);
     await unmapped(desktop, win.toast);
   });
 
