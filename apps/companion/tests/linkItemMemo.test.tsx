@@ -1,4 +1,6 @@
-import { render } from "@testing-library/react";
+import { act, render } from "@testing-library/react";
+import { flushSync } from "react-dom";
+import { createRoot } from "react-dom/client";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { groupTranscript } from "../src/link/items/groupTranscript";
 import { TranscriptGroupView } from "../src/link/items/TranscriptGroupView";
@@ -34,6 +36,18 @@ const Transcript = ({ items }: { items: LinkItem[] }) => (
   </>
 );
 
+const props = {
+  machineId: "m",
+  name: "M",
+  online: true,
+  hasSessions: true,
+  opening: false,
+  fromCache: false,
+  notReplayed: false,
+  waiting: false,
+};
+const active = newView("s1", "/w", "S");
+
 describe("a streaming transcript", () => {
   beforeEach(() => {
     draws.clear();
@@ -63,6 +77,25 @@ describe("a streaming transcript", () => {
     expect(Object.fromEntries(draws)).toEqual({ a1: 1, t2: 3, a4: 2 });
   });
 
+  // The store tells its views in an animation frame, and a render in that
+  // frame is synchronous: mounting a flood's new groups there made the frame
+  // one long task. They come in a render of their own, which yields.
+  it("draws new groups after the frame's render, in a render of their own", () => {
+    const first: LinkItem[] = [{ kind: "agent", id: "a1", text: "a1: olá" }];
+    const flood: LinkItem[] = [...first, toolItem("t2"), { kind: "agent", id: "a3", text: "a3: mais" }];
+    const root = createRoot(document.createElement("div"));
+    const draw = (items: LinkItem[]) => root.render(<SessionTranscript {...props} active={{ ...active, items }} />);
+    act(() => draw(first));
+    let inFrame = {};
+    act(() => {
+      flushSync(() => draw(flood));
+      inFrame = Object.fromEntries(draws);
+    });
+    expect(inFrame).toEqual({ a1: 1 });
+    expect(Object.fromEntries(draws)).toEqual({ a1: 1, t2: 1, a3: 1 });
+    act(() => root.unmount());
+  });
+
   // A reply drawn as settled while it grows would have every one of its
   // versions kept among the page's parsed blocks, pushing out the others.
   it("draws the last agent text of a running turn as growing, and as settled once the turn ends", () => {
@@ -71,20 +104,9 @@ describe("a streaming transcript", () => {
       { kind: "user", id: "u2", text: "mais" },
       { kind: "agent", id: "a3", text: "a3: a escrever" },
     ];
-    const props = {
-      machineId: "m",
-      name: "M",
-      online: true,
-      hasSessions: true,
-      opening: false,
-      fromCache: false,
-      notReplayed: false,
-      waiting: false,
-    };
-    const active = { ...newView("s1", "/w", "S"), items };
-    const { rerender } = render(<SessionTranscript {...props} active={{ ...active, running: true }} />);
+    const { rerender } = render(<SessionTranscript {...props} active={{ ...active, items, running: true }} />);
     expect(Object.fromEntries(lives)).toEqual({ a1: false, a3: true });
-    rerender(<SessionTranscript {...props} active={{ ...active, running: false }} />);
+    rerender(<SessionTranscript {...props} active={{ ...active, items, running: false }} />);
     expect(Object.fromEntries(lives)).toEqual({ a1: false, a3: false });
   });
 });

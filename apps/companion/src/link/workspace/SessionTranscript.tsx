@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { useDeferredValue, useMemo } from "react";
 import { ThinkingOrb } from "../../identity/ThinkingOrb";
 import { ShowOlder } from "../../ui/ShowOlder";
 import { useFollowEnd } from "../../ui/useFollowEnd";
@@ -27,7 +27,9 @@ interface Props {
 // The log opens on the last 60 groups and shows 60 more at a time. Opening
 // draws the last 12 first, then the rest of the window in a render that yields.
 // While the end is followed only the last 24 are drawn: an agent's flood then
-// mounts no more than those in a frame.
+// mounts no more than those at a time. New items are drawn in a render of
+// their own after the frame that told of them, one that yields: mounted in
+// that frame's render, they made it one long task.
 export const TRANSCRIPT_WINDOW = { first: 60, step: 60 };
 export const FOLLOWED_GROUPS = 24;
 const FIRST_DRAWN = 12;
@@ -61,7 +63,8 @@ function Activity({ state, text }: { state: "weaving" | "breathing" | "working";
 export const NOT_REPLAYED = "Este agente não consegue repetir a sessão: vês só o que ficou guardado nesta app.";
 
 function OpenTranscript({ name, active, opening, fromCache, notReplayed, waiting }: Props & { active: LinkSessionView }) {
-  const groups = useMemo(() => groupTranscript(active.items), [active.items]);
+  const items = useDeferredValue(active.items);
+  const groups = useMemo(() => groupTranscript(items), [items]);
   const { box, onScroll: follow } = useFollowEnd<HTMLDivElement>(active.id);
   const older = useMessageWindow(groups.length, box, TRANSCRIPT_WINDOW, FIRST_DRAWN, FOLLOWED_GROUPS);
   const shown = older.start > 0 ? groups.slice(older.start) : groups;
