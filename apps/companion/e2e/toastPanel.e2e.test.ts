@@ -38,6 +38,20 @@ describe("the toast window's page", () => {
     await shot(s.page, "toast-stack");
   });
 
+  // The shell keeps a window shown from hidden see-through until this word: said while the view
+  // is still at its last height, it would show the new card cut to that height.
+  it("says a new toast is drawn only once the window is as tall as the stack", async () => {
+    await openSmallPage(s.page, "toast");
+    await s.page.setViewportSize({ width: 392, height: 40 });
+    await deliver(s.page, "kalvo-toast", toast("tall"));
+    await expect.poll(async () => (await callsOf(s.page, "toast_resize")).length).toBeGreaterThan(0);
+    await s.page.evaluate(() => new Promise((done) => setTimeout(done, 300)));
+    expect(await callsOf(s.page, "toast_drawn")).toEqual([]);
+    const height = (await callsOf(s.page, "toast_resize")).at(-1)?.args?.height as number;
+    await s.page.setViewportSize({ width: 392, height });
+    await expect.poll(async () => (await callsOf(s.page, "toast_drawn")).length).toBe(1);
+  });
+
   it("a toast under the pointer stays 20 s and leaves 9000 ms after the pointer goes", async () => {
     await s.page.clock.install();
     await openSmallPage(s.page, "toast");

@@ -57,6 +57,7 @@ describe("commands", () => {
     ["panelHide", () => bridge.panelHide(), "panel_hide", undefined],
     ["toastResize", () => bridge.toastResize(96), "toast_resize", { height: 96 }],
     ["toastHide", () => bridge.toastHide(), "toast_hide", undefined],
+    ["toastDrawn", () => bridge.toastDrawn(), "toast_drawn", undefined],
     ["quickSay", () => bridge.quickSay("olá"), "quick_say", { text: "olá" }],
     ["quickHide", () => bridge.quickHide(), "quick_hide", undefined],
     ["quickResize", () => bridge.quickResize(300), "quick_resize", { height: 300 }],

@@ -1,13 +1,15 @@
-import { useEffect, useRef, useState } from "react";
-import { afterPaint } from "../lib/frame";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { afterPaint, whenDrawn } from "../lib/frame";
 import type { Notice } from "../lib/notices";
 import { onTokenDropped } from "../lib/token";
 import { ToastCard } from "../ui/ToastCard";
-import { toastHide, toastResize, trayAction } from "./bridge/commands";
+import { toastDrawn, toastHide, toastResize, trayAction } from "./bridge/commands";
 import { onToast } from "./bridge/events";
 import { toNotice, toastTrayAction } from "./toast/toastActions";
 import { createToastStack, type ToastStack } from "./toast/toastStack";
 import { useReportedHeight } from "./useReportedHeight";
+
+const TALLEST = 560; // the shell's limit for the window's height
 
 // The toast window's page: the stack of toasts at the top right of the screen.
 export function ToastPanel() {
@@ -45,6 +47,14 @@ export function ToastPanel() {
     hadToasts.current = count > 0;
   }, [count]);
   useReportedHeight(root, toastResize, { active: count > 0, key: count });
+  // The shell shows a hidden window see-through, since its view first puts up the last frame it
+  // drew; it turns opaque once the new toast is drawn at the window's new height.
+  const newest = toasts[0]?.id;
+  useLayoutEffect(() => {
+    const el = root.current;
+    if (newest === undefined || !el) return;
+    return whenDrawn(toastDrawn, () => window.innerHeight >= Math.min(el.offsetHeight, TALLEST));
+  }, [newest]);
 
   if (count === 0) return null;
   return (

@@ -29,3 +29,20 @@ export const pageFrame: FrameScheduler = (run) => {
 // Runs `run` in a task of its own once the next frame is drawn, so work that a
 // render starts does not hold up the frame that shows it.
 export const afterPaint: FrameScheduler = (run) => pageFrame(() => setTimeout(run, 0));
+
+// Runs `run` in a task of its own once the page has drawn a frame for which `ready` held as the
+// frame began, giving up after `frames` frames; a hidden page waits for its frames however long,
+// never on a timer. Answers a function that cancels it.
+export function whenDrawn(run: () => void, ready: () => boolean = () => true, frames = 60): () => void {
+  let live = true;
+  const next = (left: number) =>
+    requestAnimationFrame(() => {
+      if (!live) return;
+      if (ready() || left <= 1) setTimeout(() => live && run(), 0);
+      else next(left - 1);
+    });
+  next(frames);
+  return () => {
+    live = false;
+  };
+}

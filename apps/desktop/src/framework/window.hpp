@@ -57,6 +57,9 @@ class Window {
   virtual Status set_window_buttons_visible(bool visible) = 0;
   virtual Status start_dragging() = 0;
   virtual Status toggle_maximize() = 0;
+  // 0 (see-through) to 1, where the desktop composites windows. A raise takes effect once the
+  // window has drawn what it was given before, so it never shows an older frame.
+  virtual Status set_opacity(double opacity) = 0;
 
   virtual std::optional<double> scale_factor() const = 0;
   virtual std::optional<bool> is_visible() const = 0;

@@ -17,6 +17,7 @@ CommandTable panel_commands() {
       {"notify", on_main(notify, text("title"), text("body"), optional_text("botId"), optional_json("meta"))},
       {"toast_resize", on_main(toast_resize, number("height"))},
       {"toast_hide", on_main(toast_hide)},
+      {"toast_drawn", on_main(toast_drawn)},
   };
 }
 

@@ -15,6 +15,10 @@ struct PanelState {
   // number given.
   std::atomic<unsigned> toast_reveal{0};
   std::atomic<unsigned> toast_reveals{0};
+  // The toast whose window was shown see-through until its page draws it (0: none), and whether
+  // the window is shown opaque.
+  std::atomic<unsigned> toast_unseen{0};
+  std::atomic<bool> toast_opaque{false};
   // Counts the quick window's shows: a hide asked of its page before the latest show is void.
   std::atomic<uint64_t> quick_shows{0};
   // The height the quick page last asked for, and whether the page is empty with nothing else

@@ -20,6 +20,11 @@ constexpr double kToastMaxHeight = 560;
 
 // A page that took a toast sizes the window for it within this time, or it shows anyway.
 constexpr auto kRevealBound = std::chrono::milliseconds(400);
+// A window shown see-through becomes opaque once its page has drawn the new toast, or after this.
+constexpr auto kDrawnBound = std::chrono::milliseconds(250);
+// How long a window being hidden stays mapped, see-through and small, for its view to take the
+// new size.
+constexpr auto kShrinkTime = std::chrono::milliseconds(150);
 
 std::optional<fw::Monitor> monitor_under_pointer(const fw::AppHandle& app) {
   std::optional<fw::Monitor> monitor;
@@ -27,12 +32,43 @@ std::optional<fw::Monitor> monitor_under_pointer(const fw::AppHandle& app) {
   return monitor ? monitor : app->primary_monitor();
 }
 
-// Shows the toast window if it still waits for toast `number` (any toast: 0).
+// Runs `run` on the main thread after `delay`, on a worker that sleeps: the framework has no timer.
+template <typename Fn>
+void after(const fw::AppHandle& app, std::chrono::milliseconds delay, Fn run) {
+  std::weak_ptr<fw::App> weak = app;
+  app->spawn([weak, delay, run] {
+    std::this_thread::sleep_for(delay);
+    if (auto app = weak.lock())
+      app->run_on_main([weak, run] {
+        if (auto app = weak.lock()) run(app);
+      });
+  });
+}
+
+// Makes the window opaque if it is still see-through for toast `number` (any toast: 0).
+void make_seen(const fw::AppHandle& app, unsigned number) {
+  auto& unseen = app->state<PanelState>().toast_unseen;
+  unsigned expected = number ? number : unseen.load();
+  if (!expected || !unseen.compare_exchange_strong(expected, 0)) return;
+  app->state<PanelState>().toast_opaque = true;
+  if (auto toast = app->window("toast")) (void)toast->set_opacity(1);
+}
+
+// Shows the toast window if it still waits for toast `number` (any toast: 0). A hidden view puts
+// up the last frame it drew before its hide when shown again, the last toast's card: the window
+// comes up see-through and turns opaque once the page has drawn the new stack.
 void reveal(const fw::AppHandle& app, unsigned number) {
-  auto& waiting = app->state<PanelState>().toast_reveal;
-  unsigned expected = number ? number : waiting.load();
-  if (!expected || !waiting.compare_exchange_strong(expected, 0)) return;
-  if (auto toast = app->window("toast")) (void)toast->show();  // never focused
+  auto& panel = app->state<PanelState>();
+  unsigned expected = number ? number : panel.toast_reveal.load();
+  if (!expected || !panel.toast_reveal.compare_exchange_strong(expected, 0)) return;
+  auto toast = app->window("toast");
+  if (!toast) return;
+  if (!panel.toast_opaque || !toast->is_visible().value_or(true)) {
+    panel.toast_unseen = expected;
+    (void)toast->set_opacity(0);
+    after(app, kDrawnBound, [expected](const fw::AppHandle& app) { make_seen(app, expected); });
+  }
+  (void)toast->show();  // never focused
 }
 
 // The toast page took a toast: the window shows once the page has sized it for the new stack,
@@ -44,13 +80,7 @@ void await_size(const std::weak_ptr<fw::App>& weak) {
   auto& panel = app->state<PanelState>();
   const unsigned number = ++panel.toast_reveals;
   panel.toast_reveal = number;
-  app->spawn([weak, number] {
-    std::this_thread::sleep_for(kRevealBound);
-    if (auto app = weak.lock())
-      app->run_on_main([weak, number] {
-        if (auto app = weak.lock()) reveal(app, number);
-      });
-  });
+  after(app, kRevealBound, [number](const fw::AppHandle& app) { reveal(app, number); });
 }
 
 fw::HeldEventHooks toast_hooks(const fw::AppHandle& app, const std::string& title, const std::string& body) {
@@ -99,9 +129,28 @@ CommandResult toast_resize(const AppHandle& app, double height) {
   return resolved();
 }
 
+CommandResult toast_drawn(const AppHandle& app) {
+  make_seen(app, 0);
+  return resolved();
+}
+
+// The view paints each frame over the one before in buffers it keeps while their size holds, so
+// a shadow drawn again would darken: the window goes see-through and small before it hides, and
+// the next toast's size gives its view clear ones. A toast taken meanwhile keeps it shown.
 CommandResult toast_hide(const AppHandle& app) {
-  app->state<PanelState>().toast_reveal = 0;
-  if (auto toast = app->window("toast")) (void)toast->hide();
+  auto& panel = app->state<PanelState>();
+  panel.toast_reveal = 0;
+  panel.toast_unseen = 0;
+  panel.toast_opaque = false;
+  auto toast = app->window("toast");
+  if (!toast) return resolved();
+  (void)toast->set_opacity(0);
+  (void)toast->set_size({kToastWidth, kToastMinHeight});
+  const unsigned reveals = panel.toast_reveals.load();
+  after(app, kShrinkTime, [reveals](const fw::AppHandle& app) {
+    auto toast = app->window("toast");
+    if (toast && app->state<PanelState>().toast_reveals.load() == reveals) (void)toast->hide();
+  });
   return resolved();
 }
 

@@ -15,5 +15,7 @@ CommandResult notify(const AppHandle& app, const std::string& title, const std::
                      const std::optional<std::string>& bot_id, const std::optional<Json>& meta);
 CommandResult toast_resize(const AppHandle& app, double height);
 CommandResult toast_hide(const AppHandle& app);
+// The page has drawn its first frame since the toast it took last.
+CommandResult toast_drawn(const AppHandle& app);
 
 }  // namespace kalvo

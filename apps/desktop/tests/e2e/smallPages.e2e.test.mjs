@@ -343,41 +343,61 @@ describe("the small pages in the shell", () => {
 
   // Each distinct frame of the toast's corner is either the screen before the toast or the
   // toast in full: never the last toast, nor the new card cut to the last toast's height.
-  test(
-    "a new toast comes on screen whole, sized before its window shows",
-    {
-      // The view keeps its last frame while hidden and paints the new stack only once mapped.
-      todo: "the first frame after the map is still the last toast's card",
-    },
-    async () => {
-      const close = async () => {
-        await inPage("toast", "the card", 'return document.querySelector("button[aria-label=Fechar]")');
-        await app.session.execute('document.querySelectorAll("button[aria-label=Fechar]").forEach((b) => b.click())');
-        await unmapped(desktop, win.toast);
-      };
-      // A short toast first: the window keeps its height while hidden.
-      await app.invoke("main", "notify", { title: "Kalvo", body: "Já tens a versão mais recente.", botId: null });
+  const closeToasts = async () => {
+    await inPage("toast", "the card", 'return document.querySelector("button[aria-label=Fechar]")');
+    await app.session.execute('document.querySelectorAll("button[aria-label=Fechar]").forEach((b) => b.click())');
+    await unmapped(desktop, win.toast);
+  };
+
+  test("a new toast comes on screen whole, sized before its window shows", async () => {
+    // A short toast first, then a taller one where it was.
+    await app.invoke("main", "notify", { title: "Kalvo", body: "Já tens a versão mais recente.", botId: null });
+    await mapped(desktop, win.toast);
+    await inPage("toast", "the card", 'return document.querySelector("button[aria-label=Fechar]")');
+    const { x, y } = await followsPage("toast", win.toast);
+    await closeToasts();
+    const screen = startScreen(desktop.env);
+    try {
+      const { result } = await screen.watch({ x, y, width: 392, height: 240 }, 3000);
+      await app.invoke("main", "notify", {
+        title: "O Chefe pede a tua aprovação",
+        body: "Enviar a newsletter de dezembro a todos os clientes da lista principal",
+        botId: "b_chefe",
+        meta: { kind: "approval", approvalId: "ap_corner" },
+      });
+      const { trail } = await result;
+      assert.ok(trail.at(-1)[0] < 0.9, "the toast is on screen");
+      const between = trail.filter(([first, last]) => first < 0.98 && last < 0.98);
+      assert.deepEqual(between, [], `frames that are neither the screen before nor the whole toast: ${JSON.stringify(trail)}`);
+    } finally {
+      screen.stop();
+    }
+    await closeToasts();
+  });
+
+  // The view paints each frame over the one before: drawn over its last card, a card's shadow
+  // would darken with each show.
+  test("the same toast shown again looks as it did the first time", async () => {
+    const look = async () => {
+      await app.invoke("main", "notify", {
+        title: "A Rita respondeu",
+        body: "Terminei a comparação.",
+        botId: "b_rita",
+        meta: { kind: "message" },
+      });
       await mapped(desktop, win.toast);
       await inPage("toast", "the card", 'return document.querySelector("button[aria-label=Fechar]")');
-      const { x, y } = await followsPage("toast", win.toast);
-      await close();
-      const screen = startScreen(desktop.env);
-      try {
-        const { result } = await screen.watch({ x, y, width: 392, height: 240 }, 3000);
-        await app.invoke("main", "notify", {
-          title: "O Chefe pede a tua aprovação",
-          body: "Enviar a newsletter de dezembro a todos os clientes da lista principal",
-          botId: "b_chefe",
-          meta: { kind: "approval", approvalId: "ap_corner" },
-        });
-        const { trail } = await result;
-        assert.ok(trail.at(-1)[0] < 0.9, "the toast is on screen");
-        const between = trail.filter(([first, last]) => first < 0.98 && last < 0.98);
-        assert.deepEqual(between, [], `frames that are neither the screen before nor the whole toast: ${JSON.stringify(trail)}`);
-      } finally {
-        screen.stop();
-      }
-      await close();
-    },
-  );
+      const toast = await followsPage("toast", win.toast);
+      await sleep(300);
+      const seen = await pixels(toast);
+      await closeToasts();
+      return seen;
+    };
+    const first = await look();
+    const again = [await look(), await look()];
+    assert.deepEqual(
+      again.map((seen) => differing(first, seen)),
+      [0, 0],
+    );
+  });
 });

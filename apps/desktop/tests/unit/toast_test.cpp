@@ -56,9 +56,9 @@ TEST_F(ShowToast, PlacesTheWindowSendsThePayloadAndShowsItUnfocusedOnceThePageSi
   auto toast = app->window_state("toast");
   EXPECT_EQ(toast->ops, std::vector<std::string>{"position"});
   EXPECT_EQ(value_of(toast_resize(app, 130)), Json(nullptr));
-  EXPECT_EQ(toast->ops, (std::vector<std::string>{"position", "size", "show"}));
+  EXPECT_EQ(toast->ops, (std::vector<std::string>{"position", "size", "dim", "show"}));
   EXPECT_EQ(value_of(toast_resize(app, 240)), Json(nullptr));
-  EXPECT_EQ(toast->ops, (std::vector<std::string>{"position", "size", "show", "size"}));
+  EXPECT_EQ(toast->ops, (std::vector<std::string>{"position", "size", "dim", "show", "size"}));
   EXPECT_EQ(*toast->position, (fw::PhysicalPosition{-402, 34}));
   EXPECT_FALSE(toast->focused);
   auto sent = events_named(app, "kalvo-toast");
@@ -83,7 +83,7 @@ TEST_F(ShowToast, WithoutAnyMonitorTheWindowIsShownWhereItWas) {
   app->cursor = fw::PhysicalPosition{10, 10};
   show_toast(app, "T", "B", std::nullopt, Json(nullptr));
   (void)toast_resize(app, 130);
-  EXPECT_EQ(app->window_state("toast")->ops, (std::vector<std::string>{"size", "show"}));
+  EXPECT_EQ(app->window_state("toast")->ops, (std::vector<std::string>{"size", "dim", "show"}));
   EXPECT_EQ(events_named(app, "kalvo-toast").size(), 1u);
 }
 
@@ -132,9 +132,11 @@ TEST_F(ShowToast, AHeldToastShowsTheWindowOnlyOnceTakenAndSizedAndOneDroppedBeco
     EXPECT_EQ(value_of(toast_hide(starting)), Json(nullptr));
     starting->release_held(taken);
     if (taken) (void)toast_resize(starting, 130);
+    (void)starting->run_spawned();
     auto toast = starting->window_state("toast");
-    EXPECT_EQ(toast->ops, (taken ? std::vector<std::string>{"position", "size", "hide", "size", "show"}
-                                 : std::vector<std::string>{"position", "size", "hide"}));
+    EXPECT_EQ(toast->ops,
+              (taken ? std::vector<std::string>{"position", "size", "dim", "size", "size", "dim", "show", "opaque"}
+                     : std::vector<std::string>{"position", "size", "dim", "size", "hide"}));
     EXPECT_FALSE(toast->focused);
     EXPECT_EQ(starting->notifications(),
               (taken ? std::vector<std::pair<std::string, std::string>>{}
@@ -142,8 +144,8 @@ TEST_F(ShowToast, AHeldToastShowsTheWindowOnlyOnceTakenAndSizedAndOneDroppedBeco
   }
 }
 
-// A page that took the toast but never sized the window: it shows anyway, after a bound; a
-// hide before then (the page emptied) keeps it hidden.
+// A page that took the toast but never sized the window: it shows anyway, after a bound, and
+// turns opaque after another; a hide before then (the page emptied) keeps it hidden.
 TEST_F(ShowToast, AToastThePageNeverSizesShowsAfterABoundUnlessThePageHidTheWindow) {
   for (bool hidden : {false, true}) {
     auto bare = app_with_windows();
@@ -152,9 +154,58 @@ TEST_F(ShowToast, AToastThePageNeverSizesShowsAfterABoundUnlessThePageHidTheWind
     show_toast(bare, "T", "B", std::nullopt, Json(nullptr));
     if (hidden) (void)toast_hide(bare);
     EXPECT_FALSE(bare->window_state("toast")->visible);
-    EXPECT_EQ(bare->run_spawned(), 1u);
+    EXPECT_EQ(bare->run_spawned(), 2u);
     EXPECT_EQ(bare->window_state("toast")->visible, !hidden);
+    EXPECT_EQ(bare->window_state("toast")->opacity, hidden ? 0 : 1);
     EXPECT_FALSE(bare->window_state("toast")->focused);
+  }
+}
+
+// A view shown again first puts up the last frame it drew: a window shown from hidden stays
+// see-through until its page says it drew the new toast; one already shown stays as it is.
+TEST_F(ShowToast, AWindowShownFromHiddenStaysSeeThroughUntilThePageDrewTheToast) {
+  auto toast = app->window_state("toast");
+  show_toast(app, "1", "", std::nullopt, Json(nullptr));
+  (void)toast_resize(app, 130);
+  EXPECT_TRUE(toast->visible);
+  EXPECT_EQ(toast->opacity, 0);
+  EXPECT_EQ(value_of(toast_drawn(app)), Json(nullptr));
+  EXPECT_EQ(toast->opacity, 1);
+  show_toast(app, "2", "", std::nullopt, Json(nullptr));
+  (void)toast_resize(app, 240);
+  (void)toast_drawn(app);
+  const std::vector<std::string> ops{"position", "size", "dim", "show", "opaque", "position", "size", "show"};
+  EXPECT_EQ(toast->ops, ops);
+  EXPECT_EQ(app->run_spawned(), 3u);
+  EXPECT_EQ(toast->ops, ops) << "the bounds after the page's word change nothing";
+}
+
+// A hide first makes the window see-through and small, so that the next toast's size gives its
+// view clear buffers, and hides it after a while; a toast taken meanwhile keeps it shown.
+TEST_F(ShowToast, AHideShrinksTheWindowSeeThroughAndATakenToastKeepsItShown) {
+  for (bool another : {false, true}) {
+    auto bare = app_with_windows();
+    bare->state<Flags>().toast_ok = true;
+    bare->listen("toast", {"kalvo-toast"});
+    auto toast = bare->window_state("toast");
+    show_toast(bare, "1", "", std::nullopt, Json(nullptr));
+    (void)toast_resize(bare, 240);
+    (void)toast_drawn(bare);
+    (void)bare->run_spawned();
+    toast->ops.clear();
+    EXPECT_EQ(value_of(toast_hide(bare)), Json(nullptr));
+    EXPECT_EQ(toast->ops, (std::vector<std::string>{"dim", "size"}));
+    EXPECT_EQ(toast->size->height, 40);
+    EXPECT_TRUE(toast->visible);
+    if (another) {
+      show_toast(bare, "2", "", std::nullopt, Json(nullptr));
+      (void)toast_resize(bare, 130);
+      EXPECT_EQ(toast->opacity, 0) << "still see-through while its page draws";
+      (void)toast_drawn(bare);
+    }
+    (void)bare->run_spawned();
+    EXPECT_EQ(toast->visible, another);
+    EXPECT_EQ(toast->opacity, another ? 1 : 0);
   }
 }
 
@@ -188,6 +239,7 @@ TEST(ToastCommands, ResizeClampsAndHideHides) {
   auto app = app_with_windows();
   EXPECT_TRUE(app->window("toast")->show().ok());
   EXPECT_EQ(value_of(toast_hide(app)), Json(nullptr));
+  EXPECT_EQ(app->run_spawned(), 1u);
   EXPECT_FALSE(app->window_state("toast")->visible);
   auto bare = make_shell_app();
   EXPECT_EQ(value_of(toast_resize(bare, 100)), Json(nullptr));

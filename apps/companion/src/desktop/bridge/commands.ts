@@ -23,6 +23,7 @@ export const panelResize = (height: number) => fire("panel_resize", { height });
 export const panelHide = () => fire("panel_hide");
 export const toastResize = (height: number) => fire("toast_resize", { height });
 export const toastHide = () => fire("toast_hide");
+export const toastDrawn = () => fire("toast_drawn");
 export const quickSay = (text: string) => fire("quick_say", { text });
 export const getDesktopInfo = () => invokeQuiet<DesktopInfo>("desktop_info");
 export const quickHide = () => fire("quick_hide");

@@ -47,6 +47,10 @@ Status FakeWindow::start_dragging() {
   return change("drag");
 }
 Status FakeWindow::toggle_maximize() { return change("toggle-maximize"); }
+Status FakeWindow::set_opacity(double opacity) {
+  if (!(opacity >= 0 && opacity <= 1)) return Error{"opacidade inválida"};
+  return change(opacity < 1 ? "dim" : "opaque", [opacity](FakeWindowState& s) { s.opacity = opacity; });
+}
 
 std::optional<double> FakeWindow::scale_factor() const {
   std::lock_guard lock(*mutex_);

@@ -22,6 +22,7 @@ struct FakeWindowState {
   bool minimized = false;
   bool closed = false;
   bool buttons_visible = true;
+  double opacity = 1;
   std::optional<LogicalSize> size;
   std::optional<PhysicalPosition> position;
   double scale = 1.0;
@@ -49,6 +50,7 @@ class FakeWindow : public Window {
   Status set_window_buttons_visible(bool visible) override;
   Status start_dragging() override;
   Status toggle_maximize() override;
+  Status set_opacity(double opacity) override;
   std::optional<double> scale_factor() const override;
   std::optional<bool> is_visible() const override;
   std::optional<bool> is_focused() const override;

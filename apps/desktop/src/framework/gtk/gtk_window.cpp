@@ -32,6 +32,7 @@ void GtkWebWindow::attach(GtkWidget* window, WebKitWebView* view) {
 }
 
 void GtkWebWindow::detach() {
+  cancel_raise();
   alive_ = false;
   window_ = nullptr;
   view_ = nullptr;
@@ -157,6 +158,43 @@ Status GtkWebWindow::toggle_maximize() {
       gtk_window_maximize(w);
     return ok();
   });
+}
+
+// A raise waits for the window's next paint: a view shown again may still hold the frame it drew
+// before its hide until then, and the compositor would show that at once.
+Status GtkWebWindow::set_opacity(double opacity) {
+  if (!(opacity >= 0 && opacity <= 1)) return Error{"opacidade inválida"};
+  return change([this, opacity](GtkWindow* w) -> Status {
+    cancel_raise();
+    GtkWidget* widget = GTK_WIDGET(w);
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+    if (opacity <= gtk_widget_get_opacity(widget) || !clock) {
+      gtk_widget_set_opacity(widget, opacity);
+      return ok();
+    }
+    raise_clock_ = GDK_FRAME_CLOCK(g_object_ref(clock));
+    raise_to_ = opacity;
+    raise_handler_ = g_signal_connect_data(
+        clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+          if (auto self = static_cast<std::weak_ptr<GtkWebWindow>*>(data)->lock()) self->finish_raise();
+        }),
+        new std::weak_ptr<GtkWebWindow>(weak_from_this()),
+        [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<GtkWebWindow>*>(data); }, GConnectFlags(0));
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+    return ok();
+  });
+}
+
+void GtkWebWindow::cancel_raise() {
+  if (!raise_clock_) return;
+  g_signal_handler_disconnect(raise_clock_, raise_handler_);
+  g_object_unref(raise_clock_);
+  raise_clock_ = nullptr;
+}
+
+void GtkWebWindow::finish_raise() {
+  cancel_raise();
+  if (window_) gtk_widget_set_opacity(window_, raise_to_);
 }
 
 std::optional<double> GtkWebWindow::scale_factor() const {

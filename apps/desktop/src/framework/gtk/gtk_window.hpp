@@ -49,6 +49,7 @@ class GtkWebWindow : public Window, public std::enable_shared_from_this<GtkWebWi
   Status set_window_buttons_visible(bool visible) override;
   Status start_dragging() override;
   Status toggle_maximize() override;
+  Status set_opacity(double opacity) override;
   std::optional<double> scale_factor() const override;
   std::optional<bool> is_visible() const override;
   std::optional<bool> is_focused() const override;
@@ -65,6 +66,8 @@ class GtkWebWindow : public Window, public std::enable_shared_from_this<GtkWebWi
     });
   }
   Status place_centered(GtkWindow* window);
+  void cancel_raise();
+  void finish_raise();
 
   std::string label_;
   bool resizable_;
@@ -74,6 +77,10 @@ class GtkWebWindow : public Window, public std::enable_shared_from_this<GtkWebWi
   GtkWidget* window_ = nullptr;  // main thread only, like everything below
   WebKitWebView* view_ = nullptr;
   std::string pending_url_;
+  // An opacity raise waiting for the window's next paint.
+  GdkFrameClock* raise_clock_ = nullptr;
+  gulong raise_handler_ = 0;
+  double raise_to_ = 1;
   struct Press {
     guint button = 0;
     gint x_root = 0, y_root = 0;
