@@ -3,6 +3,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { AuthProvider } from "../auth/useAuth";
 import { desktopHost, isMacDesktop } from "../desktop/bridge/host";
 import { hardenDesktop } from "../desktop/hardening";
+import { reportDrawnWhenShown } from "../desktop/mainDrawn";
 import { pageClasses, selectPage, type DesktopPage } from "../desktop/pageSelection";
 import { warmMarkdown } from "../markdown/warmUp";
 import { warmConversation } from "../conversation/warmConversation";
@@ -55,6 +56,7 @@ export function bootstrap(root: HTMLElement): Root {
   if (!Page) {
     warmMarkdown();
     warmConversation();
+    if (desktopHost()) reportDrawnWhenShown();
   }
   return reactRoot;
 }

@@ -38,7 +38,7 @@ void setup_desktop(const fw::AppHandle& app) {
   flags.panel_ok.store(create(app, tray_panel_window(), "não foi possível criar o painel da bandeja: "));
   flags.tray_ok.store(setup_tray_icon(app, flags.panel_ok.load()));
   if (create(app, toast_window(), "não foi possível criar a janela de avisos: ")) flags.toast_ok.store(true);
-  if (!(hidden && flags.tray_ok.load())) show_main_window(app);
+  if (!(hidden && flags.tray_ok.load())) show_main_window_at_start(app);
   create(app, quick_window(), "não foi possível criar a janela rápida: ");
   if (auto shortcut = app->register_quick_shortcut(); !shortcut.ok())
     fw::write_error_line(std::string("atalho ") + kQuickShortcutLabel + " indisponível: " + shortcut.error());

@@ -55,6 +55,7 @@ void on_second_instance(const fw::AppHandle& app, const fw::Handoff&) { show_mai
 void put_states(fw::StateStore& states) {
   states.manage(std::make_shared<AgentState>());
   states.manage(std::make_shared<Flags>());
+  states.manage(std::make_shared<MainWindowState>());
   states.manage(std::make_shared<PanelState>());
   states.manage(std::make_shared<TrayState>());
 }

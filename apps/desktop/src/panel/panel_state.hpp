@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "framework/poison_mutex.hpp"
+#include "lib/shell/see_through.hpp"
 #include "lib/shell/states.hpp"
 
 namespace kalvo {
@@ -15,10 +16,8 @@ struct PanelState {
   // number given.
   std::atomic<unsigned> toast_reveal{0};
   std::atomic<unsigned> toast_reveals{0};
-  // The toast whose window was shown see-through until its page draws it (0: none), and whether
-  // the window is shown opaque.
-  std::atomic<unsigned> toast_unseen{0};
-  std::atomic<bool> toast_opaque{false};
+  // The toast window, shown see-through until its page has drawn the new stack.
+  SeeThrough toast_see_through;
   // Counts the quick window's shows: a hide asked of its page before the latest show is void.
   std::atomic<uint64_t> quick_shows{0};
   // The height the quick page last asked for, and whether the page is empty with nothing else

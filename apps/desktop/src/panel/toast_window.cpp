@@ -3,9 +3,10 @@
 #include "toast_window.hpp"
 
 #include <chrono>
-#include <thread>
 
+#include "framework/run_later.hpp"
 #include "generated/shell_events.hpp"
+#include "lib/shell/see_through.hpp"
 #include "lib/shell/states.hpp"
 #include "panel_state.hpp"
 #include "placement.hpp"
@@ -32,28 +33,6 @@ std::optional<fw::Monitor> monitor_under_pointer(const fw::AppHandle& app) {
   return monitor ? monitor : app->primary_monitor();
 }
 
-// Runs `run` on the main thread after `delay`, on a worker that sleeps: the framework has no timer.
-template <typename Fn>
-void after(const fw::AppHandle& app, std::chrono::milliseconds delay, Fn run) {
-  std::weak_ptr<fw::App> weak = app;
-  app->spawn([weak, delay, run] {
-    std::this_thread::sleep_for(delay);
-    if (auto app = weak.lock())
-      app->run_on_main([weak, run] {
-        if (auto app = weak.lock()) run(app);
-      });
-  });
-}
-
-// Makes the window opaque if it is still see-through for toast `number` (any toast: 0).
-void make_seen(const fw::AppHandle& app, unsigned number) {
-  auto& unseen = app->state<PanelState>().toast_unseen;
-  unsigned expected = number ? number : unseen.load();
-  if (!expected || !unseen.compare_exchange_strong(expected, 0)) return;
-  app->state<PanelState>().toast_opaque = true;
-  if (auto toast = app->window("toast")) (void)toast->set_opacity(1);
-}
-
 // Shows the toast window if it still waits for toast `number` (any toast: 0). A hidden view puts
 // up the last frame it drew before its hide when shown again, the last toast's card: the window
 // comes up see-through and turns opaque once the page has drawn the new stack.
@@ -63,11 +42,8 @@ void reveal(const fw::AppHandle& app, unsigned number) {
   if (!expected || !panel.toast_reveal.compare_exchange_strong(expected, 0)) return;
   auto toast = app->window("toast");
   if (!toast) return;
-  if (!panel.toast_opaque || !toast->is_visible().value_or(true)) {
-    panel.toast_unseen = expected;
-    (void)toast->set_opacity(0);
-    after(app, kDrawnBound, [expected](const fw::AppHandle& app) { make_seen(app, expected); });
-  }
+  if (!panel.toast_see_through.opaque || !toast->is_visible().value_or(true))
+    begin_see_through(app, "toast", panel.toast_see_through, kDrawnBound);
   (void)toast->show();  // never focused
 }
 
@@ -80,7 +56,7 @@ void await_size(const std::weak_ptr<fw::App>& weak) {
   auto& panel = app->state<PanelState>();
   const unsigned number = ++panel.toast_reveals;
   panel.toast_reveal = number;
-  after(app, kRevealBound, [number](const fw::AppHandle& app) { reveal(app, number); });
+  fw::run_later(app, kRevealBound, [number](const fw::AppHandle& app) { reveal(app, number); });
 }
 
 fw::HeldEventHooks toast_hooks(const fw::AppHandle& app, const std::string& title, const std::string& body) {
@@ -130,7 +106,7 @@ CommandResult toast_resize(const AppHandle& app, double height) {
 }
 
 CommandResult toast_drawn(const AppHandle& app) {
-  make_seen(app, 0);
+  end_see_through(app, "toast", app->state<PanelState>().toast_see_through);
   return resolved();
 }
 
@@ -140,14 +116,12 @@ CommandResult toast_drawn(const AppHandle& app) {
 CommandResult toast_hide(const AppHandle& app) {
   auto& panel = app->state<PanelState>();
   panel.toast_reveal = 0;
-  panel.toast_unseen = 0;
-  panel.toast_opaque = false;
   auto toast = app->window("toast");
   if (!toast) return resolved();
-  (void)toast->set_opacity(0);
+  clear_see_through(app, "toast", panel.toast_see_through);
   (void)toast->set_size({kToastWidth, kToastMinHeight});
   const unsigned reveals = panel.toast_reveals.load();
-  after(app, kShrinkTime, [reveals](const fw::AppHandle& app) {
+  fw::run_later(app, kShrinkTime, [reveals](const fw::AppHandle& app) {
     auto toast = app->window("toast");
     if (toast && app->state<PanelState>().toast_reveals.load() == reveals) (void)toast->hide();
   });

@@ -2,14 +2,19 @@
 // shows it: a toast's "Abrir" and "Ver", and "/definições" in the quick window, each with the
 // screen it asks for on the first frames, not a blank window that paints later.
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import path from "node:path";
 import { describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { geometry, requestClose, waitFor, windowOfWidth } from "./desktop.mjs";
 import { signInApp } from "./service.mjs";
 import { shellSuite } from "./shellSuite.mjs";
+import { watchFrames } from "./x_frames.mjs";
+
+const mostCommon = (values) => {
+  const counts = new Map();
+  for (const v of values) counts.set(v, (counts.get(v) ?? 0) + 1);
+  return [...counts].sort((a, b) => b[1] - a[1])[0][0];
+};
 
 describe("the main window brought forward after a hidden start", () => {
   let desktop;
@@ -20,20 +25,8 @@ describe("the main window brought forward after a hidden start", () => {
     waitFor(`window ${id} ${state ? "shown" : "hidden"}`, async () => (await geometry(desktop, id))?.mapped === state);
   const x = (...args) => desktop.x("xdotool", args);
 
-  // The share of the window's pixels on the X screen that are not its most common colour.
-  const variety = async (g) => {
-    const file = path.join(desktop.base, "main.rgb");
-    await desktop.x("import", ["-window", "root", "-crop", `${g.width}x${g.height}+${g.x}+${g.y}`, "-depth", "8", `rgb:${file}`]);
-    const rgb = fs.readFileSync(file);
-    const counts = new Map();
-    for (let i = 0; i + 2 < rgb.length; i += 3) {
-      const key = (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
-      counts.set(key, (counts.get(key) ?? 0) + 1);
-    }
-    return 1 - Math.max(...counts.values()) / (rgb.length / 3);
-  };
-
-  const clickToast = async (label) => {
+  // Waits for the toast's button; answers the click on it.
+  const toastButton = async (label) => {
     await mapped(win.toast);
     await app.in("toast");
     const spot = await waitFor(`the toast's "${label}"`, () =>
@@ -45,7 +38,7 @@ describe("the main window brought forward after a hidden start", () => {
     );
     await sleep(300); // the card has come in
     const toast = await geometry(desktop, win.toast);
-    await x("mousemove", String(Math.round(toast.x + spot.x)), String(Math.round(toast.y + spot.y)), "click", "1");
+    return () => x("mousemove", String(Math.round(toast.x + spot.x)), String(Math.round(toast.y + spot.y)), "click", "1");
   };
   const notify = (args) => app.invoke("main", "notify", args);
 
@@ -67,7 +60,8 @@ describe("the main window brought forward after a hidden start", () => {
     },
   );
 
-  for (const { name, open, marker, todo } of [
+  // Each case's `open` answers its last step, the one that brings the main window forward.
+  for (const { name, open, marker } of [
     {
       name: 'a message toast\'s "Abrir" shows the conversation with its agent',
       open: async () => {
@@ -77,11 +71,9 @@ describe("the main window brought forward after a hidden start", () => {
           botId: "b_rita",
           meta: { kind: "message" },
         });
-        await clickToast("Abrir");
+        return toastButton("Abrir");
       },
       marker: 'section[aria-label="Conversa com Rita"]',
-      // The first map after a hidden start: the page is laid out but not yet drawn.
-      todo: "the first show after a hidden start can stay blank for more than a second",
     },
     {
       name: "an approval toast's \"Ver\" shows the operations centre, not the agent's conversation",
@@ -92,7 +84,7 @@ describe("the main window brought forward after a hidden start", () => {
           botId: "b_chefe",
           meta: { kind: "approval", approvalId: "ap_newsletter" },
         });
-        await clickToast("Ver");
+        return toastButton("Ver");
       },
       marker: '[role=dialog][aria-label="Centro de operações"]',
     },
@@ -110,20 +102,28 @@ describe("the main window brought forward after a hidden start", () => {
         await waitFor("the typed command", () =>
           app.session.execute('return document.querySelector("textarea")?.value === "/definições"'),
         );
-        await x("key", "--clearmodifiers", "Return");
+        return () => x("key", "--clearmodifiers", "Return");
       },
       marker: '[role=dialog][aria-label="Definições"]',
     },
   ])
-    test(name, { todo }, async () => {
-      await open();
+    test(name, async () => {
+      // The middle of the screen, which the main window covers wherever it is placed. A blank
+      // window is one colour there other than the desktop's.
+      const act = await open();
+      const watch = await watchFrames(desktop, { x: 500, y: 300, width: 900, height: 500 }, 3000);
+      await act();
       await mapped(win.main);
-      // Painted soon after the map, not a blank window that paints seconds later.
-      const shown = Date.now();
-      const g = await geometry(desktop, win.main);
-      let painted = 0;
-      while (painted <= 0.05 && Date.now() - shown < 1000) painted = await variety(g);
-      assert.ok(painted > 0.05, `${(painted * 100).toFixed(1)} % of the window is not its background 1 s after it showed`);
+      const frames = await watch.frames;
+      const desktopTile = mostCommon(frames[0].tiles);
+      for (const frame of frames) {
+        const tiles = new Set(frame.tiles);
+        assert.ok(
+          tiles.size > 1 || tiles.has(desktopTile),
+          `at ${frame.at.toFixed(0)} ms the window shows as one colour, not yet painted`,
+        );
+      }
+      assert.ok(new Set(frames.at(-1).tiles).size > 20, "the window is painted");
       await app.in("main");
       assert.equal(await app.session.execute(`return !!document.querySelector('${marker}')`), true, `${marker} is on screen`);
       await sleep(1500);
