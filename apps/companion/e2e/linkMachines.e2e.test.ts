@@ -12,8 +12,8 @@ const status = (page: Page, name: string) => row(page, name).locator("span.block
 describe("Link machines in the main screen", () => {
   const s = useBrowser({ desktop: false });
   let machine: Machine | null = null;
-  afterEach(() => {
-    machine?.stop();
+  afterEach(async () => {
+    await machine?.stop();
     machine = null;
   });
 

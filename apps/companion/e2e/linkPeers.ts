@@ -12,7 +12,7 @@ export interface Machine {
   id: string;
   folder: string;
   kalvo: Login;
-  stop(): void;
+  stop(): Promise<void>;
 }
 
 export async function accountToken(): Promise<string> {
@@ -43,9 +43,19 @@ export async function linkMachine(id: string): Promise<Machine> {
     id,
     folder,
     kalvo,
-    stop() {
+    // A reset keeps a machine whose socket the hub still holds: done once the hub saw it close.
+    async stop() {
       kalvo.child.kill("SIGKILL");
+      await kalvo.exited;
       rmSync(home, { recursive: true, force: true });
+      const attached = () =>
+        control<{ device?: { online: boolean } }>("link/machine", { device: id, online: true }).then(
+          (r) => r.device?.online === true, // no device: gone from the hub
+        );
+      for (let tries = 0; await attached(); tries++) {
+        if (tries === 200) throw new Error(`the hub still holds machine ${id} 10 s after its end`);
+        await new Promise((r) => setTimeout(r, 50));
+      }
     },
   };
 }
