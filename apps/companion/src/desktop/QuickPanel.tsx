@@ -42,7 +42,8 @@ function runCommand(command: QuickCommand): void {
 
 const card = "quick-card w-full overflow-hidden rounded-[24px] border border-line-strong";
 // Opaque: the view paints each change over the last frame, and any see-through would keep it.
-const cardStyle = { background: "rgb(15 16 21)", boxShadow: "var(--shadow-float)" };
+// No shadow: the card fills its window, so one would only slow each repaint, the entry's too.
+const cardStyle = { background: "rgb(15 16 21)" };
 
 // The quick window's page: say something to the chief or any agent from anywhere.
 export function QuickPanel() {
