@@ -6,8 +6,10 @@
 // median, < 200 ms slowest). The clock starts when the key or click reaches the X server (the
 // page's call for notify) and stops at the first grab of the screen from which the window's
 // area shows, unchanged, the state it settles in (x_screen.mjs): a stale frame, an unpainted
-// block or a card cut short keeps it running. The first show after start is reported apart, and
-// beside it the time from which every pixel is within 24/255 of that state (a fade's tail).
+// block or a card cut short keeps it running. The quick window's goals are read from the first
+// grab that shows its new card with the caret in the text area (its entry's brightening still
+// counts as the card). The first show after start is reported apart, and beside it the time
+// from which every pixel is within 24/255 of that state (a fade's tail).
 // Run: scripts/netns-run.sh node apps/desktop/bench/small_pages_latency.mjs [rounds] [tray|quick|toast…]
 // (after scripts/build.sh); naming surfaces measures only those.
 import { setTimeout as sleep } from "node:timers/promises";
@@ -61,22 +63,13 @@ try {
       async () => (await desktop.x("xdotool", ["getwindowfocus"])).stdout.trim() === String(Number(otherId)),
     );
   };
-  // The quick page records when its text area takes the focus.
-  await app.in("quick");
-  await app.session.execute(`window.__focusedAt = 0;
-    document.addEventListener('focusin', (e) => { if (e.target.tagName === 'TEXTAREA') window.__focusedAt = performance.timeOrigin + performance.now(); });`);
   await sleep(2000); // the pages' first loads settle
 
   const [, areaX, areaY, areaWidth, areaHeight] = /= (\d+), (\d+), (\d+), (\d+)/
     .exec((await desktop.x("xprop", ["-root", "_NET_WORKAREA"])).stdout)
     .map(Number);
-  const quickTop = areaY + Math.trunc((areaHeight - 96) / 2);
-  const quickArea = {
-    x: areaX + Math.trunc((areaWidth - 680) / 2),
-    y: quickTop,
-    width: 680,
-    height: Math.min(720, H - quickTop),
-  };
+  // The window comes up centred at the height its page last had: the whole column it may take.
+  const quickArea = { x: areaX + Math.trunc((areaWidth - 680) / 2), y: areaY, width: 680, height: areaHeight };
   const icon = await embeddedIcon(desktop);
   const panelX = Math.min(W - 372 - 6, Math.max(6, Math.round(icon.x + icon.width / 2 - 186)));
   const panelArea = { x: panelX, y: icon.y + icon.height, width: 372, height: Math.min(680, H - icon.y - icon.height) };
@@ -89,8 +82,8 @@ try {
     const seen = await result;
     // Still changing at the end of the watch (a stale frame that a blink repaints late): the
     // round counts as the whole watch rather than ending the run.
-    if (!seen.settled) return { ms: WATCH_MS, near: WATCH_MS, t0 };
-    return { ms: seen.shown - t0, near: seen.near - t0, t0 };
+    if (!seen.settled) return { ms: WATCH_MS, near: WATCH_MS, lit: WATCH_MS };
+    return { ms: seen.shown - t0, near: seen.near - t0, lit: seen.lit === null ? WATCH_MS : seen.lit - t0 };
   };
 
   async function trayOnce() {
@@ -101,14 +94,15 @@ try {
     await shownState(win.tray, false);
     return seen;
   }
+  // Stops at what the user waits for: the new empty card on screen with the caret blinking in
+  // its text area, which the view draws only once the window and the text area have the focus.
+  // The card's entry brightens it for 0.2 s after that; its frames count as the card.
   async function quickOnce() {
     await focusOther();
     await shownState(win.quick, false);
-    const { ms, near, t0 } = await measure(quickArea, () => input.key("Alt_L", "space"));
-    await app.in("quick");
-    const focusedAt = await app.session.execute("return window.__focusedAt");
-    if (focusedAt < t0) throw new Error("the text area never took the focus");
-    return { ms: Math.max(ms, focusedAt - t0), near: Math.max(near, focusedAt - t0) };
+    const seen = await measure(quickArea, () => input.key("Alt_L", "space"));
+    if (seen.lit === WATCH_MS) throw new Error("no caret came up in the quick window");
+    return seen;
   }
   async function toastOnce() {
     await app.in("main");
@@ -137,12 +131,19 @@ try {
   ].filter(([key]) => only.length === 0 || only.includes(key));
   const figures = (first, later) =>
     `first show ${first.toFixed(0)} ms; ${rounds} later shows median ${median(later).toFixed(0)} ms, slowest ${Math.max(...later).toFixed(0)} ms [${later.map((v) => v.toFixed(0)).join(" ")}]`;
-  for (const [, name, once, goals] of surfaces) {
+  for (const [key, name, once, goals] of surfaces) {
     const first = await once();
     await once(); // warm-up
     const later = [];
     for (let i = 0; i < rounds; i += 1) later.push(await once());
     console.log(`${name} (${goals})`);
+    if (key === "quick")
+      console.log(
+        `  card and caret on screen: ${figures(
+          first.lit,
+          later.map((r) => r.lit),
+        )}`,
+      );
     console.log(
       `  settled: ${figures(
         first.ms,

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useEffectEvent, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useAutoGrow } from "../ui/useAutoGrow";
 import { BotAvatar } from "../identity/BotAvatar";
 import { afterPaint } from "../lib/frame";
@@ -29,7 +29,7 @@ import {
 } from "./quick/quickModel";
 import { useQuickData } from "./quick/useQuickData";
 import { useQuickSend } from "./quick/useQuickSend";
-import { useReportedHeight } from "./useReportedHeight";
+import { heightOf, useReportedHeight } from "./useReportedHeight";
 
 const FOCUS_AFTER_SHOW_MS = 30;
 const TEXT_MIN = 32;
@@ -42,7 +42,8 @@ function runCommand(command: QuickCommand): void {
 
 const card = "quick-card w-full overflow-hidden rounded-[24px] border border-line-strong";
 // Opaque: the view paints each change over the last frame, and any see-through would keep it.
-const cardStyle = { background: "rgb(15 16 21)", boxShadow: "var(--shadow-float)" };
+// No shadow: the card fills its window, so one would only slow each repaint, the entry's too.
+const cardStyle = { background: "rgb(15 16 21)" };
 
 // The quick window's page: say something to the chief or any agent from anywhere.
 export function QuickPanel() {
@@ -53,9 +54,6 @@ export function QuickPanel() {
   const [files, setFiles] = useState<File[]>([]);
   const [shortcut, setShortcut] = useState("");
   const [resets, setResets] = useState(0);
-  const [shows, setShows] = useState(0);
-  // The card drawn before a hide waits at the first frame of its entry, played at the next show.
-  const [held, setHeld] = useState(false);
   const [pendingSay, setPendingSay] = useState(false);
   const text = useAutoGrow(input, TEXT_MAX, TEXT_MIN, resets);
   const root = useRef<HTMLDivElement>(null);
@@ -80,6 +78,12 @@ export function QuickPanel() {
   // event reaches the page stay where they were typed.
   const drawnEmpty = useRef(true);
   const leaving = useRef(false);
+  // The card drawn before a hide waits at the first frame of its entry, played at the next show.
+  // Marked on the element, not in state: a show of an empty page then renders nothing.
+  const holding = useRef(true);
+  useLayoutEffect(() => {
+    if (holding.current) root.current?.setAttribute("data-held", "");
+  }, [resets, signedIn]);
   const clearPage = useCallback(() => {
     resetSend();
     setInput("");
@@ -101,7 +105,7 @@ export function QuickPanel() {
   const leave = useCallback(() => {
     clearPage();
     setResets((n) => n + 1);
-    setHeld(true);
+    holding.current = true;
     drawnEmpty.current = true;
     leaving.current = true;
     afterPaint(() => {
@@ -119,11 +123,14 @@ export function QuickPanel() {
       if (!drawnEmpty.current) {
         clearPage();
         setResets((n) => n + 1);
+      } else if (root.current) {
+        // Nothing to re-create, so nothing re-reports: the shell may have shown it at its small size.
+        quickResize(heightOf(root.current, root.current.getBoundingClientRect().height));
       }
       drawnEmpty.current = false;
-      setHeld(false);
+      holding.current = false;
+      root.current?.removeAttribute("data-held");
       text.current?.focus(); // the card drawn before the hide is already there
-      setShows((n) => n + 1);
       load();
       clearTimeout(focusTimer);
       focusTimer = setTimeout(() => text.current?.focus(), FOCUS_AFTER_SHOW_MS);
@@ -158,8 +165,8 @@ export function QuickPanel() {
     return () => window.removeEventListener("keyup", onKey);
   }, [leave]);
 
-  // The window follows the card, told again on each show (the shell shows it at its small size).
-  useReportedHeight(root, quickResize, { key: `${resets}:${shows}:${signedIn}` });
+  // The window follows the card, told again when a show re-creates it.
+  useReportedHeight(root, quickResize, { key: `${resets}:${signedIn}` });
 
   const submit = () => {
     const plan = planSend(agents, input, chosen, files.length, working);
@@ -200,13 +207,7 @@ export function QuickPanel() {
 
   if (!signedIn) {
     return (
-      <div
-        ref={root}
-        key={resets}
-        data-held={held || undefined}
-        className={`${card} flex items-center gap-3 px-5 py-5`}
-        style={cardStyle}
-      >
+      <div ref={root} key={resets} className={`${card} flex items-center gap-3 px-5 py-5`} style={cardStyle}>
         <p className="flex-1 text-[13.5px] text-soft">Entra na app para falares com a tua equipa.</p>
         <button type="button" className="zel-btn-primary !h-8 !text-[13px]" onClick={() => openMain()}>
           Abrir o Kalvo
@@ -217,14 +218,14 @@ export function QuickPanel() {
 
   const canSend = !working && (input.trim() !== "" || files.length > 0);
   return (
-    <div ref={root} key={resets} data-held={held || undefined} className={card} style={cardStyle}>
+    <div ref={root} key={resets} className={card} style={cardStyle}>
       <QuickChips chips={chips} shown={shown} thinking={working} onChoose={chooseAgent} />
       <div className="flex items-end gap-2.5 px-4 py-3">
         {shown ? <BotAvatar bot={shown} size={32} state={working ? "thinking" : "idle"} /> : <span className="size-8 shrink-0" />}
         <textarea
           ref={text}
           rows={1}
-          autoFocus={!held} // a card drawn for the next show takes the focus at that show
+          autoFocus // while hidden too: the caret is there as soon as the window has the focus
           value={input}
           onChange={(e) => setInput(e.target.value)}
           onKeyDown={onKeyDown}

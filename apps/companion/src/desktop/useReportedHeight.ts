@@ -2,7 +2,7 @@ import { useLayoutEffect, useRef, type RefObject } from "react";
 
 // Layout sizes, not the drawn box: a card's transform (an entry) changes it for a moment, and a
 // report taken then would clip its bottom once the animation ends.
-const heightOf = (root: HTMLElement, box: number) =>
+export const heightOf = (root: HTMLElement, box: number) =>
   Math.ceil(Math.max(box, root.scrollHeight + root.offsetHeight - root.clientHeight));
 
 // The small windows follow their page's height: the root's full content

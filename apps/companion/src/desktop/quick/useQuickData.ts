@@ -1,9 +1,15 @@
-import { useCallback, useState } from "react";
+import { useCallback, useState, type Dispatch, type SetStateAction } from "react";
 import { api } from "../../lib/api";
 import { readModelPrefs, writeModelPrefs, type ModelPrefs } from "../../lib/prefs";
 import { getToken } from "../../lib/token";
 import type { Approval, Bot, ModelInfo } from "../../lib/types";
 import { loadUiOwner } from "../../lib/uiStore";
+
+// A reload that brings what is already there keeps it, so a show renders nothing new.
+const keepSame =
+  <T>(set: Dispatch<SetStateAction<T>>) =>
+  (next: T) =>
+    set((last) => (JSON.stringify(last) === JSON.stringify(next) ? last : next));
 
 // The quick window's lists from the service, each landing on its own, and
 // the model preferences shared with the main window's composer.
@@ -15,12 +21,12 @@ export function useQuickData() {
 
   const load = useCallback(() => {
     loadUiOwner();
-    setPrefs(readModelPrefs());
+    keepSame(setPrefs)(readModelPrefs());
     if (!getToken()) return;
     const quiet = () => undefined;
-    api.listBots().then(({ bots }) => setAgents(bots), quiet);
-    api.osPending().then(({ approvals: list }) => setApprovals(list.filter((a) => a.status === "pending")), quiet);
-    api.listModels().then(setModels, quiet);
+    api.listBots().then(({ bots }) => keepSame(setAgents)(bots), quiet);
+    api.osPending().then(({ approvals: list }) => keepSame(setApprovals)(list.filter((a) => a.status === "pending")), quiet);
+    api.listModels().then(keepSame(setModels), quiet);
   }, []);
 
   const decide = useCallback(
