@@ -1,10 +1,10 @@
 import { describe, expect, it } from "vitest";
 import type { PermissionOption } from "../src/link/protocol/acpRecords";
 import { diffLines, diffStats } from "../src/link/items/diffStats";
-import { groupTranscript } from "../src/link/items/groupTranscript";
+import { groupTranscript, regroupTranscript } from "../src/link/items/groupTranscript";
 import { optionActions, optionLabel } from "../src/link/items/requestOptions";
 import { toolGroupSummary, toolKindLabel, toolSubject } from "../src/link/items/toolText";
-import type { LinkItem, ToolItem } from "../src/link/protocol/transcript";
+import type { LinkItem, TextItem, ToolItem } from "../src/link/protocol/transcript";
 import { fileChange, toolItem } from "./linkItemFixture";
 
 const text = (kind: "user" | "agent" | "thought" | "notice", id: string): LinkItem => ({ kind, id, text: id });
@@ -44,6 +44,47 @@ describe("transcript groups", () => {
     const drawn = items.filter((i) => i.kind !== "plan" || i.entries.length > 0);
     expect(flat).toHaveLength(drawn.length);
     flat.forEach((item, i) => expect(item).toBe(drawn[i]));
+  });
+});
+
+// A frame's new items grouped from the previous frame's grouping: the same
+// groups as grouping anew, those before the change kept as they were.
+describe("transcript groups made again after a change", () => {
+  const u1 = text("user", "u1");
+  const t1 = toolItem("t1");
+  const t2 = toolItem("t2");
+  const a3: TextItem = { kind: "agent", id: "a3", text: "a3" };
+  const emptied: LinkItem = { kind: "plan", id: "h4", entries: [] };
+  const p5: LinkItem = { kind: "plan", id: "p5", entries: [plan] };
+  const u6 = text("user", "u6");
+  const keys = (items: LinkItem[]) => groupTranscript(items).map((g) => (g.kind === "tools" ? g.items : g.item));
+  it.each<[string, LinkItem[], LinkItem[], number]>([
+    ["the same items in a new array", [u1, t1], [u1, t1], 2],
+    ["a tool goes on with the run before it", [u1, t1], [u1, t1, t2], 1],
+    ["a tool after an emptied plan goes on with the run", [u1, t1, emptied], [u1, t1, emptied, t2], 1],
+    ["text after a run starts a group", [u1, t1], [u1, t1, a3], 1],
+    ["the last text grown in its place", [u1, t1, a3], [u1, t1, { ...a3, text: "a3 mais" }], 1],
+    ["a tool in the middle of the log replaced", [u1, t1, t2, a3, p5], [u1, { ...t1, status: "failed" }, t2, a3, p5], 1],
+    ["the plan taken out and put at the end", [u1, p5, t1, a3], [u1, t1, a3, { ...p5, entries: [plan, plan] }], 1],
+    ["items gone from the end", [u1, t1, t2, a3], [u1, t1], 1],
+    ["an emptied plan after text filled again", [u1, a3, emptied, u6], [u1, a3, p5, u6], 2],
+    ["from nothing", [], [u1, t1], 0],
+    ["to nothing", [u1, t1], [], 0],
+  ])("%s", (_, before, after, reused) => {
+    const previous = regroupTranscript(null, before);
+    const drawn = previous.groups.map((g) => (g.kind === "tools" ? [...g.items] : g.item));
+    const next = regroupTranscript(previous, after);
+    expect(next.groups.map((g) => (g.kind === "tools" ? g.items : g.item))).toEqual(keys(after));
+    expect(next.groups.map((g) => g.key)).toEqual(groupTranscript(after).map((g) => g.key));
+    next.groups.slice(0, reused).forEach((g, i) => expect(g).toBe(previous.groups[i]));
+    // what the previous frame drew is never changed under it
+    expect(previous.groups.map((g) => (g.kind === "tools" ? g.items : g.item))).toEqual(drawn);
+    expect(regroupTranscript(null, after).starts).toEqual(next.starts);
+  });
+
+  it("keeps the grouping of the very same items", () => {
+    const previous = regroupTranscript(null, [u1, t1, a3]);
+    expect(regroupTranscript(previous, previous.items)).toBe(previous);
   });
 });
 

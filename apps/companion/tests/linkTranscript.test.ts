@@ -301,6 +301,24 @@ describe("live runs with a kept index", () => {
     ]);
   });
 
+  it("grow a text item within a run but never one an earlier snapshot holds", () => {
+    const index = newItemIndex();
+    const first = applyLiveAll(
+      newView("s", "/w", null),
+      [chunk("agent_message_chunk", "a"), chunk("agent_message_chunk", "b")],
+      noHints,
+      index,
+    );
+    const item = first.items[0];
+    const next = applyLiveAll(first, [chunk("agent_message_chunk", "c"), chunk("agent_message_chunk", "d")], noHints, index);
+    const after = applyLiveAll(next, [chunk("agent_thought_chunk", "p"), chunk("agent_message_chunk", "e")], noHints, index);
+    expect(first.items).toEqual([{ kind: "agent", id: item?.id, text: "ab" }]);
+    expect(first.items[0]).toBe(item);
+    const texts = (items: LinkItem[]) => items.map((i) => ("text" in i ? `${i.kind}:${i.text}` : i.kind));
+    expect(texts(next.items)).toEqual(["agent:abcd"]);
+    expect(texts(after.items)).toEqual(["agent:abcd", "thought:p", "agent:e"]);
+  });
+
   it("an items array changed by other hands is indexed again", () => {
     const index = newItemIndex();
     let view = applyLiveAll(newView("s", "/w", null), [tool("t1", "pending")], noHints, index);

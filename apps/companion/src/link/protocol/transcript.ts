@@ -113,11 +113,15 @@ const hasToolId = (update: Update) => update.toolCallId !== undefined && update.
 
 // A text appended, in place, to the last item when it is of the same kind,
 // else as a new item. Items may be shared with older snapshots, so the last
-// one is replaced, never changed.
-function pushText(items: LinkItem[], kind: TextItem["kind"], text: string, id: () => string): void {
+// one is replaced, never changed, unless it is `own`: one the caller made
+// and nothing has seen yet, grown where it is. The last item is returned.
+function pushText(items: LinkItem[], kind: TextItem["kind"], text: string, id: () => string, own?: LinkItem): LinkItem {
   const last = items[items.length - 1];
-  if (last && last.kind === kind) items[items.length - 1] = { ...last, text: last.text + text };
-  else items.push({ kind, id: id(), text });
+  if (last && last.kind === kind) {
+    if (last === own) last.text += text;
+    else items[items.length - 1] = { ...last, text: last.text + text };
+  } else items.push({ kind, id: id(), text });
+  return items[items.length - 1]!;
 }
 
 export function appendText(items: LinkItem[], kind: TextItem["kind"], text: string, id: () => string): LinkItem[] {
@@ -167,16 +171,30 @@ function toolAt(index: ItemIndex, items: readonly LinkItem[], id: string): numbe
   return -1;
 }
 
-// One live update applied to a working copy whose items array belongs to the
-// caller alone; false when it changed nothing.
-function liveStep(draft: LinkSessionView, update: Update, hints: HintLookup, index: ItemIndex): boolean {
+const CHUNK_IDS: Readonly<Record<TextItem["kind"], () => string>> = {
+  user: () => nextItemId("user"),
+  agent: () => nextItemId("agent"),
+  thought: () => nextItemId("thought"),
+  notice: () => nextItemId("notice"),
+};
+
+// A run's working copy: the items array and the text item the run made last
+// belong to it alone, so a flood of chunks grows that item instead of copying it.
+interface Draft {
+  view: LinkSessionView;
+  text?: LinkItem;
+}
+
+// One live update applied to the run's working copy; false when it changed nothing.
+function liveStep(run: Draft, update: Update, hints: HintLookup, index: ItemIndex): boolean {
+  const draft = run.view;
   const kind = updateKind(update);
   const items = draft.items;
   const chunk = CHUNK_KINDS[kind];
   if (chunk) {
     const text = contentText(update.content);
     if (!text) return false;
-    pushText(items, chunk, text, () => nextItemId(chunk));
+    run.text = pushText(items, chunk, text, CHUNK_IDS[chunk], run.text);
     return true;
   }
   switch (kind) {
@@ -252,10 +270,11 @@ export function applyLiveWhile(
 ): { view: LinkSessionView; applied: number } {
   if (index.items !== view.items) reindex(index, view.items);
   const draft = { ...view, items: view.items.slice() };
+  const run: Draft = { view: draft };
   let changed = false;
   let applied = 0;
   while (applied < updates.length && (applied === 0 || more()))
-    if (liveStep(draft, updates[applied++]!, hints, index)) changed = true;
+    if (liveStep(run, updates[applied++]!, hints, index)) changed = true;
   index.items = changed ? draft.items : view.items;
   return { view: changed ? draft : view, applied };
 }

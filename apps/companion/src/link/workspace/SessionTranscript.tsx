@@ -1,11 +1,11 @@
-import { useDeferredValue, useMemo } from "react";
+import { useDeferredValue, useMemo, useRef } from "react";
 import { ThinkingOrb } from "../../identity/ThinkingOrb";
 import { ShowOlder } from "../../ui/ShowOlder";
 import { useFollowEnd } from "../../ui/useFollowEnd";
 import { useMessageWindow } from "../../ui/useMessageWindow";
 import { shownName } from "../../lib/text";
 import { folderName } from "../folderName";
-import { groupTranscript } from "../items/groupTranscript";
+import { regroupTranscript, type Grouping } from "../items/groupTranscript";
 import { TranscriptGroupView } from "../items/TranscriptGroupView";
 import { MachineAvatar } from "../MachineAvatar";
 import type { LinkSessionView } from "../protocol/transcript";
@@ -64,7 +64,9 @@ export const NOT_REPLAYED = "Este agente não consegue repetir a sessão: vês s
 
 function OpenTranscript({ name, active, opening, fromCache, notReplayed, waiting }: Props & { active: LinkSessionView }) {
   const items = useDeferredValue(active.items);
-  const groups = useMemo(() => groupTranscript(items), [items]);
+  // any earlier grouping serves, also one of a render React threw away
+  const grouped = useRef<Grouping | null>(null);
+  const groups = useMemo(() => (grouped.current = regroupTranscript(grouped.current, items)).groups, [items]);
   const { box, onScroll: follow } = useFollowEnd<HTMLDivElement>(active.id);
   const older = useMessageWindow(groups.length, box, TRANSCRIPT_WINDOW, FIRST_DRAWN, FOLLOWED_GROUPS);
   const shown = older.start > 0 ? groups.slice(older.start) : groups;
