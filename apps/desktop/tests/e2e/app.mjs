@@ -1,5 +1,5 @@
 // The real app driven through WebKitWebDriver: one session per launch, window handles by label.
-import { childrenOf, kalvoBinary, freePort, waitFor } from "./desktop.mjs";
+import { childrenOf, kalvoBinary, freePort, processLive, waitFor } from "./desktop.mjs";
 import { Session, startDriver } from "./webdriver.mjs";
 
 const LABELS = { "?tray=1": "tray", "?toast=1": "toast", "?quick=1": "quick", "": "main" };
@@ -76,8 +76,14 @@ export async function startApp(desktop, { args = [], env = {} } = {}) {
     pid() {
       return childrenOf(driver.child.pid).find((p) => p.cmdline[0] === kalvoBinary && p.state !== "Z")?.pid ?? null;
     },
+    // The driver's delete can leave the app running, and a start while it still holds the
+    // single-instance lock would hand off to it and end at once, the driver then waiting minutes
+    // for a session: the app is asked to quit as a desktop would, and waited for.
     async stop() {
+      const pid = app.pid();
       await session.delete();
+      if (pid && processLive(pid)) process.kill(pid, "SIGTERM");
+      if (pid) await waitFor("the app to end", () => !processLive(pid));
       driver.child.kill("SIGKILL");
       await driver.child.exited;
     },

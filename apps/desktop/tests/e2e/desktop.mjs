@@ -384,6 +384,12 @@ export function processExists(pid) {
   return processInfo(pid) !== null;
 }
 
+// Running still: neither gone nor a zombie.
+export function processLive(pid) {
+  const info = processInfo(pid);
+  return info !== null && info.state !== "Z";
+}
+
 // A live (not zombie) process's children.
 export function childrenOf(pid) {
   return fs
