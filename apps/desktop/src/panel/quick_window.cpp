@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "framework/error_line.hpp"
+#include "framework/run_later.hpp"
 #include "generated/shell_events.hpp"
 #include "panel_state.hpp"
 #include "placement.hpp"
@@ -64,12 +65,9 @@ void hide_quick_window(const fw::AppHandle& app) {
     return;
   }
   const auto shows = app->state<PanelState>().quick_shows.load();
-  app->spawn([app, shows] {
-    std::this_thread::sleep_for(kLeaveLimit);
-    app->run_on_main([app, shows] {
-      auto quick = app->window("quick");
-      if (quick && app->state<PanelState>().quick_shows.load() == shows) (void)quick->hide();
-    });
+  fw::run_later(app, kLeaveLimit, [shows](const fw::AppHandle& app) {
+    auto quick = app->window("quick");
+    if (quick && app->state<PanelState>().quick_shows.load() == shows) (void)quick->hide();
   });
 }
 
