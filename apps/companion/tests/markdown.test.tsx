@@ -2,10 +2,12 @@ import { render } from "@testing-library/react";
 import Markdown from "react-markdown";
 import remarkGfm from "remark-gfm";
 import { describe, expect, it } from "vitest";
-import { splitBlocks } from "../src/markdown/blocks";
+import { growBlocks, splitBlocks, type BlockSplit } from "../src/markdown/blocks";
+import { drawBlock, GROWING_PARSE_LIMIT } from "../src/markdown/drawBlock";
 import { drawCode } from "../src/markdown/drawCode";
 import { wholeFence } from "../src/markdown/fencedCode";
 import { highlightPlugins, highlightTree, loadHighlighter, subscribeHighlighter } from "../src/markdown/highlighter";
+import { textPieces } from "../src/markdown/growingText";
 import { MarkdownText } from "../src/markdown/MarkdownText";
 import { textCache } from "../src/markdown/textCache";
 
@@ -77,6 +79,80 @@ describe("Markdown blocks", () => {
   it("texts whose blocks refer to each other stay whole", () => {
     expect(splitBlocks("Ver [ref].\n\n[ref]: https://exemplo.pt")).toHaveLength(1);
     expect(splitBlocks("Nota[^1].\n\n[^1]: rodapé")).toHaveLength(1);
+  });
+
+  // react-markdown puts a line break between top-level elements; blocks drawn apart have none
+  const html = (container: Element) => container.innerHTML.replace(/>\n</g, "><");
+  const wholeParse = (text: string) => html(render(drawBlock(text, false)).container);
+  const streams: [string, string][] = [
+    [
+      "code fence with blank lines and block starts inside",
+      "Antes\n\n```js\nconst a = 1;\n\n# não é título\n\n- nem lista\n```\n\nDepois",
+    ],
+    [
+      "lists with loose items and a continuation",
+      "- um\n- dois\n\n  continua o dois\n\n- três\n\n1. primeiro\n\n2. segundo\n\nFim",
+    ],
+    [
+      "inline marks across lines and chunk edges",
+      "Uma frase com **negrito que\natravessa linhas** e `código`.\n\nOutra [ligação](https://exemplo.pt) e _fim_.",
+    ],
+    ["a reference defined late", "Ver [ref] agora.\n\nMais texto.\n\n  [ref]: https://exemplo.pt"],
+    ["a footnote closed late", "Nota[^1 e mais\n\ntexto]\n\nfim"],
+    ["quote, table and heading", "> citação\n> continua\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n## Título\n\ntexto"],
+    [
+      "indented code and fences left open",
+      "Texto\n\n    código recuado\n\n    mais\n\n~~~\na\n\n~~~~\n\n````\nsem fecho\n\nainda",
+    ],
+  ];
+
+  it.each(streams)("%s: streamed in chunks, it is drawn as the whole text's parse", (_, text) => {
+    for (const size of [1, 5, 13]) {
+      const { container, rerender, unmount } = render(<MarkdownText text="" live />);
+      let split: BlockSplit | null = null;
+      for (let end = size; end < text.length + size; end += size) {
+        const part = text.slice(0, end);
+        split = growBlocks(split, part);
+        expect(split.blocks).toEqual(splitBlocks(part));
+        rerender(<MarkdownText text={part} live />);
+      }
+      rerender(<MarkdownText text={text} />);
+      expect(html(container.firstElementChild!)).toBe(wholeParse(text));
+      unmount();
+    }
+  });
+
+  it("a paragraph too long to parse while it grows shows its text as sent, then its parse once complete", () => {
+    const text = "com **forte** ".repeat(Math.ceil(GROWING_PARSE_LIMIT / 14) + 1);
+    const { container, rerender } = render(<MarkdownText text={text.slice(0, GROWING_PARSE_LIMIT - 10)} live />);
+    expect(container.querySelector("strong")).not.toBeNull();
+    rerender(<MarkdownText text={text} live />);
+    expect(container.querySelector("strong")).toBeNull();
+    expect(container.textContent).toBe(text);
+    rerender(<MarkdownText text={text} />);
+    expect(html(container.firstElementChild!)).toBe(wholeParse(text));
+  });
+});
+
+describe("a growing text drawn in pieces", () => {
+  it.each([
+    ["", []],
+    ["abc", ["abc"]],
+    ["abcd efgh ij", ["abcd ", "efgh ", "ij"]],
+    ["abcdefgh ij", ["abcdefgh ", "ij"]],
+    ["ab\ncd\tef", ["ab\ncd\t", "ef"]],
+  ])("%j cut after 4 characters and the next white space", (text, pieces) => {
+    expect(textPieces(text, 4)).toEqual(pieces);
+  });
+
+  it("keeps every piece but the last as the text grows", () => {
+    const full = "uma frase longa,sem-espacos-aqui e mais umas palavras\nno fim";
+    const last = textPieces(full, 5);
+    for (let end = 0; end <= full.length; end++) {
+      const now = textPieces(full.slice(0, end), 5);
+      expect(now.join("")).toBe(full.slice(0, end));
+      expect(now.slice(0, -1)).toEqual(last.slice(0, Math.max(0, now.length - 1)));
+    }
   });
 });
 

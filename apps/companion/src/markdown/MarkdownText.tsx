@@ -1,6 +1,6 @@
-import { memo, startTransition, useEffect, useMemo, useState, type ReactElement } from "react";
-import { splitBlocks } from "./blocks";
-import { drawBlock } from "./drawBlock";
+import { memo, startTransition, useEffect, useMemo, useRef, useState, type ReactElement } from "react";
+import { growBlocks, type BlockSplit } from "./blocks";
+import { drawBlock, GROWING_PARSE_LIMIT } from "./drawBlock";
 import { HIGHLIGHT_LIMIT, highlightPlugins, loadHighlighter, subscribeHighlighter } from "./highlighter";
 import { textCache } from "./textCache";
 
@@ -18,7 +18,9 @@ const drawn = textCache<ReactElement>(400_000);
 // One block, drawn again only when its own text changes.
 const Block = memo(function Block({ source, highlight, settled }: BlockProps) {
   const key = (highlight ? "h" : "p") + source;
-  const element = useMemo(() => drawn.get(key) ?? drawBlock(source, highlight), [key, source, highlight]);
+  // a block that stops growing is parsed again only if it was too long to parse while it grew
+  const asText = !settled && source.length > GROWING_PARSE_LIMIT;
+  const element = useMemo(() => drawn.get(key) ?? drawBlock(source, highlight, asText), [key, source, highlight, asText]);
   useEffect(() => {
     if (settled) drawn.set(key, element);
   }, [settled, key, element]);
@@ -42,7 +44,8 @@ function useHighlighted(live: boolean): boolean {
 // Agent text as GitHub-flavoured Markdown. Raw HTML in the text is shown as
 // text, never as markup. A `live` text is still growing at its end.
 export function MarkdownText({ text, live = false, className = "" }: { text: string; live?: boolean; className?: string }) {
-  const blocks = useMemo(() => splitBlocks(text ?? ""), [text]);
+  const split = useRef<BlockSplit | null>(null);
+  const blocks = useMemo(() => (split.current = growBlocks(split.current, text ?? "")).blocks, [text]);
   const hasCode = blocks.some((b) => b.code);
   const highlighted = useHighlighted(live);
   useEffect(() => {

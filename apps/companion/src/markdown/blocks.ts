@@ -10,46 +10,105 @@ export interface MarkdownBlock {
   code: boolean;
 }
 
+// A text's blocks, with what a longer text that starts with it needs to be cut
+// again from its last block only: a growing reply then costs what it grew by.
+export interface BlockSplit {
+  text: string;
+  blocks: MarkdownBlock[];
+  // where the scan of the last block starts; every block before it is final
+  tail: number;
+  // where a cross reference that the text's end could still complete may begin
+  open: number;
+  whole: boolean;
+}
+
 const FENCE = /^ {0,3}(`{3,}|~{3,})/;
-const CROSS_REFERENCES = /^ {0,3}\[[^\]]+\]:|\[\^[^\]]+\]/m;
+const CROSS_REFERENCES = /^ {0,3}\[[^\]]+\]:|\[\^[^\]]+\]/gm;
 // decided by the first character alone, so a growing text never moves a cut
 const CONTINUES = /^[ \t\-*+\d]/;
 
 const isCode = (source: string) => FENCE.test(source) || /^( {4}|\t)/.test(source);
 
-export function splitBlocks(text: string): MarkdownBlock[] {
-  if (!text) return [];
-  if (CROSS_REFERENCES.test(text)) return [{ source: text, code: isCode(text) || /\n {0,3}(```|~~~)/.test(text) }];
-  const lines = text.split("\n");
-  const blocks: MarkdownBlock[] = [];
-  let start = 0;
+const EMPTY: BlockSplit = { text: "", blocks: [], tail: 0, open: 0, whole: false };
+
+export const splitBlocks = (text: string): MarkdownBlock[] => growBlocks(null, text).blocks;
+
+// `previous` is the split of an earlier text; it is used only when `text` starts with it.
+export function growBlocks(previous: BlockSplit | null, text: string): BlockSplit {
+  if (!text) return EMPTY;
+  const known = previous && previous.text.length <= text.length && text.startsWith(previous.text) ? previous : EMPTY;
+  if (known.text.length === text.length) return known;
+  const open = openBracket(known, text);
+  if (known.whole || hasCrossReference(text, known.open)) {
+    return { text, blocks: [{ source: text, code: isCode(text) || /\n {0,3}(```|~~~)/.test(text) }], tail: 0, open, whole: true };
+  }
+  // the last block is cut again; a text of blanks alone made none
+  const blocks = known.blocks.slice(0, -1);
+  const tail = scanBlocks(text, known.tail, blocks);
+  return { text, blocks, tail, open, whole: false };
+}
+
+// A match the longer text makes must end past the known text, and no "]" lies
+// between its "[" and its closing "]": it begins at most 3 spaces before the
+// first "[" after the last "]" of the known text without its last character.
+function hasCrossReference(text: string, open: number): boolean {
+  CROSS_REFERENCES.lastIndex = Math.max(0, open - 3);
+  return CROSS_REFERENCES.test(text);
+}
+
+// The first "[" after the last "]" of `text` without its last character
+// (that length minus one when there is none), from what `known` found.
+function openBracket(known: BlockSplit, text: string): number {
+  const end = text.length - 1;
+  const from = Math.max(0, known.text.length - 1);
+  const close = text.slice(from, end).lastIndexOf("]");
+  const after = close >= 0 ? from + close + 1 : known.open < from ? -1 : from;
+  if (after < 0) return known.open;
+  const bracket = text.indexOf("[", after);
+  return bracket < 0 || bracket >= end ? end : bracket;
+}
+
+function trimNewlines(source: string): string {
+  let end = source.length;
+  while (end > 0 && source[end - 1] === "\n") end--;
+  return source.slice(0, end);
+}
+
+// Cuts `text` from offset `from` (a line's start outside code) into `blocks`;
+// gives where the last block's scan starts.
+function scanBlocks(text: string, from: number, blocks: MarkdownBlock[]): number {
+  let start = from;
   let fence: string | null = null;
   let blank = false;
   let hasCode = false;
   const cut = (end: number) => {
-    const source = lines.slice(start, end).join("\n").replace(/\n+$/, "");
+    const source = trimNewlines(text.slice(start, end));
     if (source.trim()) blocks.push({ source, code: hasCode || isCode(source) });
-    start = end;
     hasCode = false;
   };
-  for (let i = 0; i < lines.length; i++) {
-    const line = lines[i]!;
+  for (let at = from; at <= text.length;) {
+    const next = text.indexOf("\n", at);
+    const lineEnd = next < 0 ? text.length : next;
+    const line = text.slice(at, lineEnd);
     const opener = FENCE.exec(line);
     if (fence !== null) {
       if (opener && opener[1]![0] === fence[0] && opener[1]!.length >= fence.length && line.trim() === opener[1]) fence = null;
-      continue;
-    }
-    if (!line.trim()) {
+    } else if (!line.trim()) {
       blank = true;
-      continue;
+    } else {
+      if (blank && !CONTINUES.test(line)) {
+        cut(at - 1);
+        start = at;
+      }
+      blank = false;
+      if (opener) {
+        fence = opener[1]!;
+        hasCode = true;
+      }
     }
-    if (blank && !CONTINUES.test(line)) cut(i);
-    blank = false;
-    if (opener) {
-      fence = opener[1]!;
-      hasCode = true;
-    }
+    if (next < 0) break;
+    at = next + 1;
   }
-  cut(lines.length);
-  return blocks;
+  cut(text.length);
+  return start;
 }

@@ -3,6 +3,7 @@ import Markdown, { defaultUrlTransform, type Components } from "react-markdown";
 import remarkGfm from "remark-gfm";
 import { drawCode } from "./drawCode";
 import { wholeFence } from "./fencedCode";
+import { GrowingText } from "./growingText";
 import { highlightPlugins, highlightTree } from "./highlighter";
 
 const remarkPlugins = [remarkGfm];
@@ -22,10 +23,18 @@ function Link({ href, title, children }: ComponentProps<"a">) {
 
 const components: Components = { a: Link };
 
-// One Markdown block as elements, its code highlighted when asked and loaded.
-export function drawBlock(source: string, highlight: boolean): ReactElement {
+// The longest block that is parsed again while it grows: parsing takes time in
+// its length, so a block past it shows its text as sent, in pieces of this
+// length, until it is complete (then it is parsed once), and a flood into one
+// paragraph costs each frame no more than its last piece. Code is not parsed.
+export const GROWING_PARSE_LIMIT = 20_000;
+
+// One Markdown block as elements, its code highlighted when asked and loaded;
+// `asText`: a growing block past the limit.
+export function drawBlock(source: string, highlight: boolean, asText = false): ReactElement {
   const code = wholeFence(source);
   if (code) return drawCode(code, highlight ? highlightTree() : null);
+  if (asText) return <GrowingText text={source} size={GROWING_PARSE_LIMIT} />;
   return Markdown({
     children: source,
     remarkPlugins,
