@@ -12,6 +12,9 @@ export const CACHE_WAIT = 50;
 export class TranscriptKeeper {
   private memory: LinkSessionView[] = [];
   private timer: ReturnType<typeof setTimeout> | null = null;
+  // when the scheduled save is due: a flood schedules on every tool call, and
+  // moving this costs less than a new timer each time
+  private due = 0;
 
   // `savable` names the view a save would keep, null while none should be.
   constructor(
@@ -29,8 +32,16 @@ export class TranscriptKeeper {
   }
 
   schedule(): void {
-    if (this.timer !== null) clearTimeout(this.timer);
-    this.timer = setTimeout(() => this.saveNow(), SAVE_DELAY);
+    this.due = Date.now() + SAVE_DELAY;
+    if (this.timer === null) this.wait(SAVE_DELAY);
+  }
+
+  private wait(ms: number): void {
+    this.timer = setTimeout(() => {
+      const left = this.due - Date.now();
+      if (left > 0) this.wait(left);
+      else this.saveNow();
+    }, ms);
   }
 
   saveNow(): void {
