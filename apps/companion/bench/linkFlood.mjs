@@ -6,14 +6,21 @@
 // the two sizes shows whether applying an update costs more as the transcript grows. Then one
 // run of 300,000 (100,000 into the open session, 100,000 for a session nobody opened, 100,000
 // into one item), after which the page must still take input.
+// The agent stands in for a remote machine behind the hub, which does not share the user's
+// cores: its messages are encoded before the clock starts, and once Chromium runs this process
+// (the agent's sends and the driver) yields the cores to it, so that on two cores the figures are
+// the page's and Chromium's, not the time the page waited for the sender's core.
 // Not a test: it prints figures. Usage: ../../scripts/netns-run.sh node bench/linkFlood.mjs
 /* global document, window, requestAnimationFrame, performance */
+import { setPriority } from "node:os";
 import { WebSocketServer } from "ws";
 import { workspaceBench } from "./workspacePage.mjs";
 
 const PAGE_PORT = 5176;
 const AGENT_PORT = 5177;
 const bench = await workspaceBench(PAGE_PORT);
+// Chromium's processes were started at the usual priority and keep it; this thread alone yields.
+setPriority(19);
 
 // The page's transport: a real WebSocket to the agent below, noting when each message came.
 const transport = `(() => {
@@ -90,11 +97,13 @@ function turns(n) {
 }
 const chunks = (n, word) => Array.from({ length: n }, () => ({ sessionUpdate: "agent_message_chunk", content: text(word) }));
 
-function flood(updates, sessionOf) {
-  for (let i = 0; i < updates.length; i++)
-    client.send(
-      JSON.stringify({ jsonrpc: "2.0", method: "session/update", params: { sessionId: sessionOf(i), update: updates[i] } }),
-    );
+const encode = (updates, sessionOf) =>
+  updates.map((update, i) =>
+    JSON.stringify({ jsonrpc: "2.0", method: "session/update", params: { sessionId: sessionOf(i), update } }),
+  );
+
+function flood(messages) {
+  for (const message of messages) client.send(message);
 }
 
 async function openSession() {
@@ -141,8 +150,9 @@ for (const n of [20_000, 100_000]) {
   const { context, page } = await openSession();
   const updates = turns(n - 1);
   updates.push({ sessionUpdate: "agent_message_chunk", content: text(" FIM-DA-INUNDACAO") });
+  const messages = encode(updates, () => "s1");
   const seen = watch(page, "FIM-DA-INUNDACAO", n);
-  flood(updates, () => "s1");
+  flood(messages);
   const r = await seen;
   perUpdate[n] = r.perUpdateUs;
   console.log(
@@ -159,8 +169,9 @@ console.log(`cost per update at 100,000 / at 20,000: ${(perUpdate[100_000] / per
   const stray = chunks(100_000, "ninguém ");
   const long = chunks(99_999, "palavra ");
   long.push({ sessionUpdate: "agent_message_chunk", content: text(" FIM-DA-INUNDACAO") });
+  const messages = encode([...mixed, ...stray, ...long], (i) => (i >= 100_000 && i < 200_000 ? "outra" : "s1"));
   const seen = watch(page, "FIM-DA-INUNDACAO", 300_000);
-  flood([...mixed, ...stray, ...long], (i) => (i >= 100_000 && i < 200_000 ? "outra" : "s1"));
+  flood(messages);
   const r = await seen;
   await box.fill("ainda respondes?");
   const alive = (await box.inputValue()) === "ainda respondes?";
