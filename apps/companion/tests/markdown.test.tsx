@@ -81,6 +81,24 @@ describe("Markdown blocks", () => {
     expect(splitBlocks("Nota[^1].\n\n[^1]: rodapé")).toHaveLength(1);
   });
 
+  // what a pattern for labels and footnotes finds, read in one pass
+  const references = /^ {0,3}\[[^\]]+\]:|\[\^[^\]]+\]/m;
+  it.each([
+    ["a footnote", "Nota[^1].\n\nfim", true],
+    ["an empty footnote", "Vazio [^] aqui\n\nfim", false],
+    ["a label after three spaces", "a\n\n   [x]: y", true],
+    ["a label inside a line", "a\n\nb [x]: y", false],
+    ["a label over two lines", "[a\nb]: c\n\nd", true],
+    ["a label closed twice", "[a]]: b\n\nc", false],
+    ["a label after a carriage return", "a\r[x]: y\n\nz", true],
+    ["links only", "[x] y\n\n[z]", false],
+    ["thousands of unclosed footnotes", "[^".repeat(3000) + "\n\nfim", false],
+    ["thousands of footnotes closed once", "[^".repeat(3000) + "]\n\nfim", true],
+  ])("%s: whole %s", (_, text, whole) => {
+    expect(references.test(text)).toBe(whole);
+    expect(splitBlocks(text).length === 1).toBe(whole);
+  });
+
   // react-markdown puts a line break between top-level elements; blocks drawn apart have none
   const html = (container: Element) => container.innerHTML.replace(/>\n</g, "><");
   const wholeParse = (text: string) => html(render(drawBlock(text, false)).container);

@@ -23,7 +23,6 @@ export interface BlockSplit {
 }
 
 const FENCE = /^ {0,3}(`{3,}|~{3,})/;
-const CROSS_REFERENCES = /^ {0,3}\[[^\]]+\]:|\[\^[^\]]+\]/gm;
 // decided by the first character alone, so a growing text never moves a cut
 const CONTINUES = /^[ \t\-*+\d]/;
 
@@ -39,7 +38,7 @@ export function growBlocks(previous: BlockSplit | null, text: string): BlockSpli
   const known = previous && previous.text.length <= text.length && text.startsWith(previous.text) ? previous : EMPTY;
   if (known.text.length === text.length) return known;
   const open = openBracket(known, text);
-  if (known.whole || hasCrossReference(text, known.open)) {
+  if (known.whole || hasCrossReference(text, Math.max(0, known.open - 3))) {
     return { text, blocks: [{ source: text, code: isCode(text) || /\n {0,3}(```|~~~)/.test(text) }], tail: 0, open, whole: true };
   }
   // the last block is cut again; a text of blanks alone made none
@@ -48,12 +47,39 @@ export function growBlocks(previous: BlockSplit | null, text: string): BlockSpli
   return { text, blocks, tail, open, whole: false };
 }
 
-// A match the longer text makes must end past the known text, and no "]" lies
-// between its "[" and its closing "]": it begins at most 3 spaces before the
-// first "[" after the last "]" of the known text without its last character.
-function hasCrossReference(text: string, open: number): boolean {
-  CROSS_REFERENCES.lastIndex = Math.max(0, open - 3);
-  return CROSS_REFERENCES.test(text);
+// Whether the text from `from` holds a reference's label at a line's start (up
+// to three spaces, "[label]:") or a footnote ("[^note]"), as a pattern for them
+// would find it, but in one pass: a pattern retries at every "[" and takes time
+// in the square of a text full of them. A label runs to the first "]" after its
+// "[", so the first "[" since the last "]" is the one to keep. A match the
+// longer text makes must end past the known text, with no "]" between its "["
+// and its end: it begins at most 3 spaces before `open` of the known text.
+function hasCrossReference(text: string, from: number): boolean {
+  let label = -1;
+  let note = -1;
+  for (let i = from; i < text.length; i++) {
+    const c = text[i];
+    if (c === "]") {
+      if (note >= 0 && i - note >= 3) return true;
+      if (label >= 0 && i - label >= 2 && text[i + 1] === ":") return true;
+      label = note = -1;
+    } else if (c === "[") {
+      if (note < 0 && text[i + 1] === "^") note = i;
+      if (label < 0 && opensLine(text, i, from)) label = i;
+    }
+  }
+  return false;
+}
+
+const LINE_END = /[\n\r\u2028\u2029]/;
+
+// Whether only up to three spaces, from `from` on, come between a line's start and `at`.
+function opensLine(text: string, at: number, from: number): boolean {
+  for (let start = at; start >= from && at - start <= 3; start--) {
+    if (start === 0 || LINE_END.test(text[start - 1]!)) return true;
+    if (text[start - 1] !== " ") return false;
+  }
+  return false;
 }
 
 // The first "[" after the last "]" of `text` without its last character
