@@ -29,9 +29,12 @@ import {
 } from "./quick/quickModel";
 import { useQuickData } from "./quick/useQuickData";
 import { useQuickSend } from "./quick/useQuickSend";
+import { whenFocused } from "./quick/whenFocused";
 import { heightOf, useReportedHeight } from "./useReportedHeight";
 
 const FOCUS_AFTER_SHOW_MS = 30;
+// A window manager that never gives the window the focus still gets its entry and its lists.
+const ENTRY_FOCUS_LIMIT_MS = 150;
 const TEXT_MIN = 32;
 const TEXT_MAX = 144;
 
@@ -81,6 +84,7 @@ export function QuickPanel() {
   // The card drawn before a hide waits at the first frame of its entry, played at the next show.
   // Marked on the element, not in state: a show of an empty page then renders nothing.
   const holding = useRef(true);
+  const stopEntry = useRef(() => {});
   useLayoutEffect(() => {
     if (holding.current) root.current?.setAttribute("data-held", "");
   }, [resets, signedIn]);
@@ -103,6 +107,7 @@ export function QuickPanel() {
   // Every hide goes through here (Escape, a command, the shell's hide): a hidden view paints
   // nothing, so the empty page is drawn first and the window hidden once it is on screen.
   const leave = useCallback(() => {
+    stopEntry.current();
     clearPage();
     setResets((n) => n + 1);
     holding.current = true;
@@ -128,10 +133,15 @@ export function QuickPanel() {
         quickResize(heightOf(root.current, root.current.getBoundingClientRect().height));
       }
       drawnEmpty.current = false;
-      holding.current = false;
-      root.current?.removeAttribute("data-held");
       text.current?.focus(); // the card drawn before the hide is already there
-      load();
+      // The entry and the load wait for the window's focus, so that the page is idle when the
+      // focus comes and the caret is in the next frame, not behind frames of the entry.
+      stopEntry.current();
+      stopEntry.current = whenFocused(() => {
+        holding.current = false;
+        root.current?.removeAttribute("data-held");
+        load();
+      }, ENTRY_FOCUS_LIMIT_MS);
       clearTimeout(focusTimer);
       focusTimer = setTimeout(() => text.current?.focus(), FOCUS_AFTER_SHOW_MS);
     });
@@ -143,6 +153,7 @@ export function QuickPanel() {
       stopLeave();
       stopShow();
       stopSay();
+      stopEntry.current();
       clearTimeout(focusTimer);
     };
   }, [load, clearPage, leave, text]);

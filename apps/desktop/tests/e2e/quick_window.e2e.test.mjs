@@ -108,6 +108,18 @@ describe("the quick window in the shell started as a user starts it", () => {
     }
   });
 
+  test("each Alt+Space loads the lists again", async () => {
+    const loads = async () => (await service.requests()).filter((r) => r.method === "GET" && r.path === "/v1/models").length;
+    for (let i = 0; i < 2; i += 1) {
+      const before = await loads();
+      await keys("alt+space");
+      await mapped(quick);
+      await waitFor("the show's load", async () => (await loads()) > before, { timeout: 5000 });
+      await keys("Escape");
+      await mapped(quick, false);
+    }
+  });
+
   test("after a hide by going to another application, the next Alt+Space shows nothing of the last state", async () => {
     await keys("alt+space");
     await mapped(quick);
