@@ -85,6 +85,9 @@ export function QuickPanel() {
   // Marked on the element, not in state: a show of an empty page then renders nothing.
   const holding = useRef(true);
   const stopEntry = useRef(() => {});
+  // The file dialog closes on Escape's press and gives the focus back before the key comes up:
+  // a release with no press here since the dialog opened is the dialog's.
+  const dialogEscape = useRef(false);
   useLayoutEffect(() => {
     if (holding.current) root.current?.setAttribute("data-held", "");
   }, [resets, signedIn]);
@@ -108,6 +111,7 @@ export function QuickPanel() {
   // nothing, so the empty page is drawn first and the window hidden once it is on screen.
   const leave = useCallback(() => {
     stopEntry.current();
+    dialogEscape.current = false;
     clearPage();
     setResets((n) => n + 1);
     holding.current = true;
@@ -168,12 +172,22 @@ export function QuickPanel() {
   // On the key's release: a window hidden while the key is down never sees it come up, and its
   // view then drops the next Escape after a show.
   useEffect(() => {
+    const onPress = (e: globalThis.KeyboardEvent) => {
+      if (e.key === "Escape") dialogEscape.current = false;
+    };
     const onKey = (e: globalThis.KeyboardEvent) => {
-      if (e.key !== "Escape" || escapeReleaseTaken()) return;
+      if (e.key !== "Escape") return;
+      const dialogs = dialogEscape.current;
+      dialogEscape.current = false;
+      if (escapeReleaseTaken() || dialogs) return;
       leave();
     };
+    window.addEventListener("keydown", onPress);
     window.addEventListener("keyup", onKey);
-    return () => window.removeEventListener("keyup", onKey);
+    return () => {
+      window.removeEventListener("keydown", onPress);
+      window.removeEventListener("keyup", onKey);
+    };
   }, [leave]);
 
   // The window follows the card, told again when a show re-creates it.
@@ -261,7 +275,10 @@ export function QuickPanel() {
           type="button"
           aria-label="Anexar ficheiros"
           title="Anexar ficheiros"
-          onClick={() => picker.current?.click()}
+          onClick={() => {
+            dialogEscape.current = true;
+            picker.current?.click();
+          }}
           className="flex size-8 shrink-0 items-center justify-center rounded-lg text-muted transition-colors hover:bg-white/[0.06] hover:text-fg"
         >
           <Icon name="paperclip" className="size-[18px]" />

@@ -200,8 +200,12 @@ describe("the quick window in the shell started as a user starts it", () => {
     await x("mousemove", String(shown.x + 605), String(shown.y + 73), "click", "1");
     let dialog = await windowNamed("Escolher ficheiros");
     await x("windowactivate", "--sync", dialog);
-    await keys("Escape");
+    // Held as a hand holds it: the dialog closes on the press, and the release comes once the
+    // window has the focus back.
+    await x("keydown", "Escape");
     await waitFor("the focus back in the window", async () => (await focused()) === Number(quick));
+    await x("keyup", "Escape");
+    await sleep(300);
     assert.equal((await geometry(desktop, quick)).mapped, true);
 
     await x("mousemove", String(shown.x + 605), String(shown.y + 73), "click", "1");
