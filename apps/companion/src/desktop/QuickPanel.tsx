@@ -29,9 +29,12 @@ import {
 } from "./quick/quickModel";
 import { useQuickData } from "./quick/useQuickData";
 import { useQuickSend } from "./quick/useQuickSend";
+import { whenFocused } from "./quick/whenFocused";
 import { heightOf, useReportedHeight } from "./useReportedHeight";
 
 const FOCUS_AFTER_SHOW_MS = 30;
+// A window manager that never gives the window the focus still gets its entry and its lists.
+const ENTRY_FOCUS_LIMIT_MS = 150;
 const TEXT_MIN = 32;
 const TEXT_MAX = 144;
 
@@ -81,6 +84,10 @@ export function QuickPanel() {
   // The card drawn before a hide waits at the first frame of its entry, played at the next show.
   // Marked on the element, not in state: a show of an empty page then renders nothing.
   const holding = useRef(true);
+  const stopEntry = useRef(() => {});
+  // The file dialog closes on Escape's press and gives the focus back before the key comes up:
+  // a release with no press here since the dialog opened is the dialog's.
+  const dialogEscape = useRef(false);
   useLayoutEffect(() => {
     if (holding.current) root.current?.setAttribute("data-held", "");
   }, [resets, signedIn]);
@@ -103,6 +110,8 @@ export function QuickPanel() {
   // Every hide goes through here (Escape, a command, the shell's hide): a hidden view paints
   // nothing, so the empty page is drawn first and the window hidden once it is on screen.
   const leave = useCallback(() => {
+    stopEntry.current();
+    dialogEscape.current = false;
     clearPage();
     setResets((n) => n + 1);
     holding.current = true;
@@ -128,10 +137,15 @@ export function QuickPanel() {
         quickResize(heightOf(root.current, root.current.getBoundingClientRect().height));
       }
       drawnEmpty.current = false;
-      holding.current = false;
-      root.current?.removeAttribute("data-held");
       text.current?.focus(); // the card drawn before the hide is already there
-      load();
+      // The entry and the load wait for the window's focus, so that the page is idle when the
+      // focus comes and the caret is in the next frame, not behind frames of the entry.
+      stopEntry.current();
+      stopEntry.current = whenFocused(() => {
+        holding.current = false;
+        root.current?.removeAttribute("data-held");
+        load();
+      }, ENTRY_FOCUS_LIMIT_MS);
       clearTimeout(focusTimer);
       focusTimer = setTimeout(() => text.current?.focus(), FOCUS_AFTER_SHOW_MS);
     });
@@ -143,6 +157,7 @@ export function QuickPanel() {
       stopLeave();
       stopShow();
       stopSay();
+      stopEntry.current();
       clearTimeout(focusTimer);
     };
   }, [load, clearPage, leave, text]);
@@ -157,12 +172,22 @@ export function QuickPanel() {
   // On the key's release: a window hidden while the key is down never sees it come up, and its
   // view then drops the next Escape after a show.
   useEffect(() => {
+    const onPress = (e: globalThis.KeyboardEvent) => {
+      if (e.key === "Escape") dialogEscape.current = false;
+    };
     const onKey = (e: globalThis.KeyboardEvent) => {
-      if (e.key !== "Escape" || escapeReleaseTaken()) return;
+      if (e.key !== "Escape") return;
+      const dialogs = dialogEscape.current;
+      dialogEscape.current = false;
+      if (escapeReleaseTaken() || dialogs) return;
       leave();
     };
+    window.addEventListener("keydown", onPress);
     window.addEventListener("keyup", onKey);
-    return () => window.removeEventListener("keyup", onKey);
+    return () => {
+      window.removeEventListener("keydown", onPress);
+      window.removeEventListener("keyup", onKey);
+    };
   }, [leave]);
 
   // The window follows the card, told again when a show re-creates it.
@@ -250,7 +275,10 @@ export function QuickPanel() {
           type="button"
           aria-label="Anexar ficheiros"
           title="Anexar ficheiros"
-          onClick={() => picker.current?.click()}
+          onClick={() => {
+            dialogEscape.current = true;
+            picker.current?.click();
+          }}
           className="flex size-8 shrink-0 items-center justify-center rounded-lg text-muted transition-colors hover:bg-white/[0.06] hover:text-fg"
         >
           <Icon name="paperclip" className="size-[18px]" />

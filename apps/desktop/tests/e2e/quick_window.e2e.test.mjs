@@ -108,6 +108,18 @@ describe("the quick window in the shell started as a user starts it", () => {
     }
   });
 
+  test("each Alt+Space loads the lists again", async () => {
+    const loads = async () => (await service.requests()).filter((r) => r.method === "GET" && r.path === "/v1/models").length;
+    for (let i = 0; i < 2; i += 1) {
+      const before = await loads();
+      await keys("alt+space");
+      await mapped(quick);
+      await waitFor("the show's load", async () => (await loads()) > before, { timeout: 5000 });
+      await keys("Escape");
+      await mapped(quick, false);
+    }
+  });
+
   test("after a hide by going to another application, the next Alt+Space shows nothing of the last state", async () => {
     await keys("alt+space");
     await mapped(quick);
@@ -188,8 +200,12 @@ describe("the quick window in the shell started as a user starts it", () => {
     await x("mousemove", String(shown.x + 605), String(shown.y + 73), "click", "1");
     let dialog = await windowNamed("Escolher ficheiros");
     await x("windowactivate", "--sync", dialog);
-    await keys("Escape");
+    // Held as a hand holds it: the dialog closes on the press, and the release comes once the
+    // window has the focus back.
+    await x("keydown", "Escape");
     await waitFor("the focus back in the window", async () => (await focused()) === Number(quick));
+    await x("keyup", "Escape");
+    await sleep(300);
     assert.equal((await geometry(desktop, quick)).mapped, true);
 
     await x("mousemove", String(shown.x + 605), String(shown.y + 73), "click", "1");

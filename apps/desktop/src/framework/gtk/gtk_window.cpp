@@ -95,7 +95,9 @@ Status GtkWebWindow::set_size(LogicalSize size) {
     const int height = static_cast<int>(std::lround(size.height));
     if (resizable_) {
       gtk_window_resize(w, width, height);
-    } else {
+    } else if (width != fixed_width_ || height != fixed_height_) {
+      // The same hints again would still cost a round of configure requests through the window
+      // manager, which a summoned window is busy with while it maps.
       fix_window_size(w, width, height);
       fixed_width_ = width;
       fixed_height_ = height;
