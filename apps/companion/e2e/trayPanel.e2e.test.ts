@@ -34,6 +34,7 @@ describe("the tray panel's page", () => {
     await storeToken(s);
     await openSmallPage(s.page, "tray");
     await waiting().waitFor();
+    const approved = s.page.waitForResponse((r) => r.url().endsWith("/os/op"));
     await waiting().getByRole("button", { name: "Aprovar" }).first().click();
     await expect
       .poll(reasons)
@@ -47,6 +48,8 @@ describe("the tray panel's page", () => {
         .getByRole("button", { name: /… e mais/ })
         .count(),
     ).toBe(0);
+    // the approval's own call must be answered first, or it would take the refusal below
+    expect((await approved).status()).toBe(200);
 
     await control("fail-next", { status: 409, body: { error: "Este pedido já foi decidido." } });
     const refused = s.page.waitForResponse((r) => r.url().endsWith("/os/op"));
