@@ -67,6 +67,20 @@ export function agentAbilities(initializeResult: unknown): AgentAbilities {
 export const METHOD_NOT_FOUND = -32601;
 export const isMethodNotFound = (error: unknown): boolean => error instanceof LinkRpcError && error.code === METHOD_NOT_FOUND;
 
+export const RESOURCE_NOT_FOUND = -32002;
+const INTERNAL_ERROR = -32603;
+
+// Whether an agent's refusal of a call on a session says that session no
+// longer exists: the protocol's "resource not found" naming it (or naming no
+// other resource), or the internal error the SDK's example agent gives.
+export function isSessionGone(error: unknown, sessionId: string): boolean {
+  if (!(error instanceof LinkRpcError)) return false;
+  const data = isRecord(error.data) ? error.data : {};
+  if (error.code === RESOURCE_NOT_FOUND)
+    return data.sessionId === sessionId || (data.sessionId === undefined && data.uri === undefined);
+  return error.code === INTERNAL_ERROR && data.details === `Session ${sessionId} not found`;
+}
+
 export function agentInfo(initializeResult: unknown): LinkAgentInfo {
   const meta = isRecord(initializeResult) && isRecord(initializeResult._meta) ? initializeResult._meta : {};
   return {
