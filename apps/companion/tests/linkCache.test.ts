@@ -36,13 +36,13 @@ describe("LinkSessionCache", () => {
 
   it("gives back one machine's records by session id, and forgets one", async () => {
     const cache = fresh();
-    for (const [machine, session] of [
+    const keys: [string, string][] = [
       ["m1", "s1"],
       ["m1", "s:2"],
       ["m10", "s3"],
       ["m2", "s1"],
-    ])
-      await cache.put(cacheKey(machine, session), view(session));
+    ];
+    for (const [machine, session] of keys) await cache.put(cacheKey(machine, session), view(session));
     const kept = await cache.kept("m1");
     expect([...kept.keys()].sort()).toEqual(["s1", "s:2"]);
     expect(kept.get("s:2")).toMatchObject({ title: "T", cwd: "/w" });
