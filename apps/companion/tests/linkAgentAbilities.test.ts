@@ -130,6 +130,19 @@ describe("a standard agent that offers neither loading nor listing", () => {
     manager.dispose();
   });
 
+  it("an agent that can list after a reconnection is no longer read as unlisted", async () => {
+    const answers: Record<string, Answer> = { ...plain };
+    const { manager, channel, connect } = await managerWith(answers);
+    expect(manager.getSnapshot().unlisted).toBe(true);
+    answers.initialize = () => ({ agentCapabilities: AGENT_CAPABILITIES });
+    answers["session/list"] = () => ({ sessions: [{ sessionId: "a" }] });
+    channel.end();
+    await vi.advanceTimersByTimeAsync(600);
+    await connect();
+    expect(manager.getSnapshot()).toMatchObject({ unlisted: false, sessions: [{ id: "a" }] });
+    manager.dispose();
+  });
+
   it("a session it creates is live, not marked as unreplayed", async () => {
     const { manager } = await managerWith(plain);
     await manager.newSession("/w");

@@ -181,7 +181,7 @@ export class LinkSessionManager {
       const list = await listed;
       if (seq !== this.listSeq) return;
       const known = new Map(this.current.sessions.map((s) => [s.id, s.activity]));
-      this.set({ sessions: sessionSummaries(list, known), sessionsLoaded: true });
+      this.set({ sessions: sessionSummaries(list, known), sessionsLoaded: true, unlisted: false });
     } catch (error) {
       if (isMethodNotFound(error)) {
         this.abilities = { ...this.abilities, list: false };
