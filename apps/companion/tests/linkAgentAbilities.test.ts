@@ -6,7 +6,7 @@ import type { Device } from "../src/link/protocol/linkDevice";
 import { LinkSessionManager } from "../src/link/protocol/sessionManager";
 import { AGENT_CAPABILITIES, FakeTransport, flush, type FakeChannel } from "./linkFakes";
 import { MemoryCache } from "./linkEngine";
-import { cachedRecord } from "../src/link/protocol/sessionCache";
+import { cachedRecord, type CachedSession } from "../src/link/protocol/sessionCache";
 import { newView, type LinkItem } from "../src/link/protocol/transcript";
 
 beforeEach(() => vi.useFakeTimers());
@@ -117,11 +117,14 @@ describe("a standard agent that offers neither loading nor listing", () => {
     cache.records.set("m1:antiga", kept("antiga", null, said("x".repeat(100)), 1000));
     cache.records.set("m1:nomeada", kept("nomeada", "Com nome", said("olá"), 2000));
     cache.records.set("m2:outra", kept("outra", "De outra máquina", said("olá"), 3000));
+    // a record of another shape, from an older page or a damaged store
+    cache.records.set("m1:estranha", { items: "x", title: 5, cwd: null, savedAt: "ontem" } as unknown as CachedSession);
     const { manager } = await managerWith(plain, cache);
     expect(manager.getSnapshot()).toMatchObject({ sessionsLoaded: true, unlisted: true });
     expect(manager.getSnapshot().sessions).toEqual([
       { id: "nomeada", title: "Com nome", cwd: "/projeto", updatedAt: 2000, activity: null },
       { id: "antiga", title: "x".repeat(80), cwd: "/projeto", updatedAt: 1000, activity: null },
+      { id: "estranha", title: null, cwd: "", updatedAt: 0, activity: null },
     ]);
     await manager.openSession("antiga");
     await vi.advanceTimersByTimeAsync(20);
