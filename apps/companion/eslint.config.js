@@ -69,6 +69,24 @@ export default tseslint.config(
     },
   },
   {
+    // The ACP SDK is a development dependency: its types describe the wire, nothing of it ships.
+    files: ["src/**/*.{ts,tsx}"],
+    rules: {
+      "@typescript-eslint/no-restricted-imports": [
+        "error",
+        {
+          patterns: [
+            {
+              regex: "^@agentclientprotocol/sdk(/|$)",
+              allowTypeImports: true,
+              message: "Import only types from the ACP SDK.",
+            },
+          ],
+        },
+      ],
+    },
+  },
+  {
     files: ["src/link/protocol/**/*.ts"],
     rules: {
       "no-restricted-imports": [

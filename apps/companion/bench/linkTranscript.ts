@@ -8,7 +8,12 @@ import type { LinkDevice } from "./linkBenchTypes";
 import { applyLive, applyLiveAll, newRebuild, newView, replayUpdate, type Update } from "../src/link/protocol/transcript";
 
 const RUNS = 15;
-const store: SessionStore = { get: async () => null, put: async () => undefined };
+const store: SessionStore = {
+  get: async () => null,
+  put: async () => undefined,
+  kept: async () => new Map(),
+  forget: async () => undefined,
+};
 
 function historyUpdates(n: number): Update[] {
   const out: Update[] = [];

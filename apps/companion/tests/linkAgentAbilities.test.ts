@@ -6,6 +6,8 @@ import type { Device } from "../src/link/protocol/linkDevice";
 import { LinkSessionManager } from "../src/link/protocol/sessionManager";
 import { AGENT_CAPABILITIES, FakeTransport, flush, type FakeChannel } from "./linkFakes";
 import { MemoryCache } from "./linkEngine";
+import { cachedRecord, type CachedSession } from "../src/link/protocol/sessionCache";
+import { newView, type LinkItem } from "../src/link/protocol/transcript";
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
@@ -26,7 +28,7 @@ function scriptedAgent(channel: FakeChannel, answers: Record<string, Answer>) {
     queueMicrotask(() =>
       channel.receive(
         answer instanceof LinkRpcError
-          ? { jsonrpc: "2.0", id: m.id, error: { code: answer.code, message: answer.message } }
+          ? { jsonrpc: "2.0", id: m.id, error: { code: answer.code, message: answer.message, data: answer.data } }
           : { jsonrpc: "2.0", id: m.id, result: answer(m.params) },
       ),
     );
@@ -101,6 +103,46 @@ describe("a standard agent that offers neither loading nor listing", () => {
       expect(methods(used)).not.toContain("session/load");
       expect(methods(used)).not.toContain("session/list");
     }
+    manager.dispose();
+  });
+
+  it("lists the sessions this machine kept from an earlier visit, and only those", async () => {
+    const cache = new MemoryCache();
+    const kept = (id: string, title: string | null, items: LinkItem[], savedAt: number) =>
+      cachedRecord({ ...newView(id, "/projeto", title), items }, savedAt);
+    const said = (text: string): LinkItem[] => [
+      { kind: "user", id: "u", text },
+      { kind: "agent", id: "a", text: "feito" },
+    ];
+    cache.records.set("m1:antiga", kept("antiga", null, said("x".repeat(100)), 1000));
+    cache.records.set("m1:nomeada", kept("nomeada", "Com nome", said("olá"), 2000));
+    cache.records.set("m2:outra", kept("outra", "De outra máquina", said("olá"), 3000));
+    // a record of another shape, from an older page or a damaged store
+    cache.records.set("m1:estranha", { items: "x", title: 5, cwd: null, savedAt: "ontem" } as unknown as CachedSession);
+    const { manager } = await managerWith(plain, cache);
+    expect(manager.getSnapshot()).toMatchObject({ sessionsLoaded: true, unlisted: true });
+    expect(manager.getSnapshot().sessions).toEqual([
+      { id: "nomeada", title: "Com nome", cwd: "/projeto", updatedAt: 2000, activity: null },
+      { id: "antiga", title: "x".repeat(80), cwd: "/projeto", updatedAt: 1000, activity: null },
+      { id: "estranha", title: null, cwd: "", updatedAt: 0, activity: null },
+    ]);
+    await manager.openSession("antiga");
+    await vi.advanceTimersByTimeAsync(20);
+    expect(manager.getSnapshot()).toMatchObject({ notReplayed: true, opening: false });
+    expect(manager.getSnapshot().active!.items).toHaveLength(2);
+    manager.dispose();
+  });
+
+  it("an agent that can list after a reconnection is no longer read as unlisted", async () => {
+    const answers: Record<string, Answer> = { ...plain };
+    const { manager, channel, connect } = await managerWith(answers);
+    expect(manager.getSnapshot().unlisted).toBe(true);
+    answers.initialize = () => ({ agentCapabilities: AGENT_CAPABILITIES });
+    answers["session/list"] = () => ({ sessions: [{ sessionId: "a" }] });
+    channel.end();
+    await vi.advanceTimersByTimeAsync(600);
+    await connect();
+    expect(manager.getSnapshot()).toMatchObject({ unlisted: false, sessions: [{ id: "a" }] });
     manager.dispose();
   });
 
@@ -195,6 +237,86 @@ describe("session list answers", () => {
       ["a", null],
       ["b", "working"],
     ]);
+    manager.dispose();
+  });
+});
+
+describe("stopping a turn", () => {
+  it("answers the open session's permissions as cancelled after session/cancel, and leaves other sessions' requests", async () => {
+    const { manager, channel } = await managerWith(plain);
+    void manager.send("olá");
+    await vi.advanceTimersByTimeAsync(20);
+    const id = manager.getSnapshot().active!.id;
+    const ask = (rpcId: number, sessionId: string, method = "session/request_permission") =>
+      channel.receive({
+        jsonrpc: "2.0",
+        id: rpcId,
+        method,
+        params: { sessionId, toolCall: { toolCallId: `t${rpcId}` }, options: [] },
+      });
+    ask(7, id);
+    ask(8, "outra");
+    ask(9, id, "_vendor/ask");
+    await vi.advanceTimersByTimeAsync(20);
+    const before = channel.sent.length;
+    manager.cancel();
+    await vi.advanceTimersByTimeAsync(20);
+    expect(channel.messages().slice(before)).toEqual([
+      { jsonrpc: "2.0", method: "session/cancel", params: { sessionId: id } },
+      { jsonrpc: "2.0", id: 7, result: { outcome: { outcome: "cancelled" } } },
+    ]);
+    expect(manager.getSnapshot().requests.map((r) => r.id)).toEqual([8, 9]);
+    // the turn ends when the agent answers the prompt, not before
+    expect(manager.getSnapshot().active!.running).toBe(true);
+    manager.dispose();
+  });
+});
+
+describe("a session the agent no longer has", () => {
+  const lost = (error: LinkRpcError) => ({ ...plain, "session/prompt": error });
+
+  it.each([
+    ["the protocol's not found naming it", (id: string) => new LinkRpcError(-32002, "Resource not found", { sessionId: id })],
+    ["the protocol's not found naming nothing", () => new LinkRpcError(-32002, "sessão desconhecida")],
+    [
+      "the SDK example's internal error",
+      (id: string) => new LinkRpcError(-32603, "Internal error", { details: `Session ${id} not found` }),
+    ],
+  ])("%s: stays open, leaves the list and the cache, and takes no prompt", async (_shape, error) => {
+    const cache = new MemoryCache();
+    const answers: Record<string, Answer> = { ...plain, "session/prompt": () => ({ stopReason: "end_turn" }) };
+    const { manager, channel } = await managerWith(answers, cache);
+    await manager.send("olá");
+    const id = manager.getSnapshot().active!.id;
+    await vi.advanceTimersByTimeAsync(1600);
+    expect(cache.records.has(`m1:${id}`)).toBe(true);
+    answers["session/prompt"] = error(id);
+    await manager.send("outra vez");
+    const state = manager.getSnapshot();
+    expect(state).toMatchObject({ gone: true, sessions: [], error: null });
+    expect(state.active).toMatchObject({ id, running: false });
+    expect(state.active!.items.map((i) => i.kind)).not.toContain("notice");
+    expect(cache.records.has(`m1:${id}`)).toBe(false);
+    const prompts = () => methods(channel).filter((m) => m === "session/prompt").length;
+    const sent = prompts();
+    await manager.send("e agora?");
+    expect(prompts()).toBe(sent);
+    await vi.advanceTimersByTimeAsync(1600);
+    expect(cache.records.has(`m1:${id}`)).toBe(false);
+    // another session takes prompts again
+    await manager.newSession("/w");
+    expect(manager.getSnapshot().gone).toBe(false);
+    manager.dispose();
+  });
+
+  it.each([
+    ["a not found naming another resource", new LinkRpcError(-32002, "Resource not found", { uri: "file:///x" })],
+    ["another internal error", new LinkRpcError(-32603, "Internal error", { details: "boom" })],
+  ])("%s is a failed turn, not a lost session", async (_shape, error) => {
+    const { manager } = await managerWith(lost(error));
+    await manager.send("olá");
+    expect(manager.getSnapshot()).toMatchObject({ gone: false });
+    expect(manager.getSnapshot().active!.items.at(-1)).toMatchObject({ kind: "notice" });
     manager.dispose();
   });
 });

@@ -34,6 +34,23 @@ describe("LinkSessionCache", () => {
     expect(await cache.get(cacheKey("m1", "s1"))).not.toBeNull();
   });
 
+  it("gives back one machine's records by session id, and forgets one", async () => {
+    const cache = fresh();
+    const keys: [string, string][] = [
+      ["m1", "s1"],
+      ["m1", "s:2"],
+      ["m10", "s3"],
+      ["m2", "s1"],
+    ];
+    for (const [machine, session] of keys) await cache.put(cacheKey(machine, session), view(session));
+    const kept = await cache.kept("m1");
+    expect([...kept.keys()].sort()).toEqual(["s1", "s:2"]);
+    expect(kept.get("s:2")).toMatchObject({ title: "T", cwd: "/w" });
+    await cache.forget(cacheKey("m1", "s1"));
+    expect([...(await cache.kept("m1")).keys()]).toEqual(["s:2"]);
+    expect(await cache.get(cacheKey("m2", "s1"))).not.toBeNull();
+  });
+
   it("a pruning write keeps the 40 newest of 45 records, the one just written among them", async () => {
     let prune = false;
     const cache = fresh(() => (prune ? 0.05 : 0.5));

@@ -7,7 +7,7 @@ import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import type { LinkChannel, LinkTransport } from "../src/link/protocol/linkConnection";
 import type { LinkManagerState, LinkSessionManager } from "../src/link/protocol/sessionManager";
-import { cachedRecord, type CachedSession, type SessionStore } from "../src/link/protocol/sessionCache";
+import { cachedRecord, keySession, type CachedSession, type SessionStore } from "../src/link/protocol/sessionCache";
 import type { LinkSessionView } from "../src/link/protocol/transcript";
 
 export const ENGINE = resolve(__dirname, "../../../dev/engine/bin/kalvo");
@@ -119,6 +119,17 @@ export class MemoryCache implements SessionStore {
   async put(key: string, view: LinkSessionView) {
     this.puts.push(key);
     this.records.set(key, cachedRecord(view, Date.now()));
+  }
+  async kept(machineId: string) {
+    return new Map(
+      [...this.records].flatMap(([key, record]) => {
+        const id = keySession(machineId, key);
+        return id === null ? [] : [[id, record] as const];
+      }),
+    );
+  }
+  async forget(key: string) {
+    this.records.delete(key);
   }
 }
 

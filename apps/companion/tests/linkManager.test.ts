@@ -337,7 +337,7 @@ describe.skipIf(!engineBuilt())("LinkSessionManager with the stand-in agent", { 
   });
 
   it("vendor session changes follow the turn and remove a forgotten session", async () => {
-    const { manager } = make();
+    const { manager, transport } = make();
     await ready(manager);
     void manager.send("olá");
     await until(manager, "working", (s) => s.sessions[0]?.activity === "working");
@@ -346,6 +346,28 @@ describe.skipIf(!engineBuilt())("LinkSessionManager with the stand-in agent", { 
     const gone = manager.getSnapshot().active!.id;
     await manager.send("apagar isto");
     await until(manager, "the removal", (s) => !s.sessions.some((x) => x.id === gone));
+    // the open session says it is gone and sends no further prompt
+    const left = await until(manager, "the session gone", (s) => s.gone && !s.active!.running);
+    expect(left.active!.id).toBe(gone);
+    const prompts = () => transport.outgoing.filter((m) => m.method === "session/prompt").length;
+    const sent = prompts();
+    await manager.send("ainda estás aí?");
+    expect(prompts()).toBe(sent);
+  });
+
+  it("a prompt the agent refuses as an unknown session leaves that session gone", async () => {
+    const { manager, transport } = make();
+    await ready(manager);
+    await manager.newSession();
+    const id = manager.getSnapshot().active!.id;
+    // the agent forgets the session without saying so first
+    transport.intercept = (m) => !(m.method === "_kalvo/sessions/changed");
+    await manager.send("apagar isto");
+    await idle(manager);
+    expect(manager.getSnapshot().gone).toBe(false);
+    await manager.send("olá de novo");
+    expect(manager.getSnapshot()).toMatchObject({ gone: true, error: null });
+    expect(manager.getSnapshot().sessions.map((s) => s.id)).not.toContain(id);
   });
 });
 

@@ -1,9 +1,21 @@
 // The Agent Client Protocol as this app speaks it to one machine's agent: the
 // calls with their parameters, the answers to the agent's requests, and the
 // notifications taken in, the vendor's names for them among them.
+import type {
+  CancelNotification,
+  InitializeRequest,
+  ListSessionsRequest,
+  LoadSessionRequest,
+  NewSessionRequest,
+  NewSessionResponse,
+  PromptRequest,
+  RequestPermissionResponse,
+  SessionNotification,
+  SetSessionModeRequest,
+} from "@agentclientprotocol/sdk";
 import { isRecord } from "../../lib/isRecord";
-import { AcpMethod } from "./acpMethods";
-import { METHOD_NOT_FOUND } from "./acpRecords";
+import { AgentMethod, ClientMethod } from "./acpMethods";
+import { METHOD_NOT_FOUND, member } from "./acpRecords";
 import { LinkConnection, type LinkStatus, type LinkTransport, type RpcId } from "./linkConnection";
 import { asText } from "./toolContent";
 
@@ -12,7 +24,7 @@ export const UNSUPPORTED_REQUEST = "pedido não suportado por esta app";
 export const NO_SESSION_ID = "o agente não deu o id da sessão";
 
 export type ChoiceField = "modelId" | "modeId";
-const CHOICE_METHODS = { modelId: AcpMethod.sessionSetModel, modeId: AcpMethod.sessionSetMode } as const;
+const CHOICE_METHODS = { modelId: AgentMethod.sessionSetModel, modeId: AgentMethod.sessionSetMode } as const;
 
 export interface AcpEvents {
   onStatus(status: LinkStatus): void;
@@ -34,7 +46,7 @@ export class AcpClient {
     private readonly ns: string,
     private readonly events: AcpEvents,
   ) {
-    this.updateMethods = new Set([AcpMethod.sessionUpdate, `${ns}/session/update`, `${ns}/session_notification`]);
+    this.updateMethods = new Set([ClientMethod.sessionUpdate, `${ns}/session/update`, `${ns}/session_notification`]);
     this.conn = new LinkConnection(transport, {
       onStatus: (status) => events.onStatus(status),
       onReady: () => events.onReady(),
@@ -54,15 +66,15 @@ export class AcpClient {
   }
 
   initialize(): Promise<unknown> {
-    return this.conn.request(AcpMethod.initialize, {
+    return this.conn.request(AgentMethod.initialize, {
       protocolVersion: 1,
       clientCapabilities: {},
       clientInfo: { name: "kalvo-app", version: "1" },
-    });
+    } satisfies InitializeRequest);
   }
 
   listSessions(): Promise<unknown> {
-    return this.conn.request(AcpMethod.sessionList, {});
+    return this.conn.request(AgentMethod.sessionList, {} satisfies ListSessionsRequest);
   }
 
   // What the vendor's list says each session is doing; nothing from an agent without it.
@@ -71,32 +83,41 @@ export class AcpClient {
   }
 
   loadSession(sessionId: string, cwd: string): Promise<unknown> {
-    return this.conn.request(AcpMethod.sessionLoad, { sessionId, cwd, mcpServers: [] }, SESSION_TIMEOUT);
+    const params = { sessionId, cwd, mcpServers: [] } satisfies LoadSessionRequest;
+    return this.conn.request(AgentMethod.sessionLoad, params, SESSION_TIMEOUT);
   }
 
   async newSession(cwd: string): Promise<{ sessionId: string; answer: unknown }> {
-    const answer = await this.conn.request(AcpMethod.sessionNew, { cwd, mcpServers: [] }, SESSION_TIMEOUT);
-    const sessionId = isRecord(answer) ? asText(answer.sessionId) : "";
+    const params = { cwd, mcpServers: [] } satisfies NewSessionRequest;
+    const answer = await this.conn.request(AgentMethod.sessionNew, params, SESSION_TIMEOUT);
+    const sessionId = asText(member<NewSessionResponse>(answer, "sessionId"));
     if (!sessionId) throw new Error(NO_SESSION_ID);
     return { sessionId, answer };
   }
 
   // A turn may run for hours: its answer is awaited without a time limit.
   prompt(sessionId: string, text: string): Promise<unknown> {
-    return this.conn.request(AcpMethod.sessionPrompt, { sessionId, prompt: [{ type: "text", text }] }, 0);
+    const params = { sessionId, prompt: [{ type: "text", text }] } satisfies PromptRequest;
+    return this.conn.request(AgentMethod.sessionPrompt, params, 0);
   }
 
   cancel(sessionId: string): void {
-    this.conn.notify(AcpMethod.sessionCancel, { sessionId });
+    this.conn.notify(AgentMethod.sessionCancel, { sessionId } satisfies CancelNotification);
   }
 
+  // The model's call left the protocol with its type; the mode's is the protocol's.
   choose(sessionId: string, field: ChoiceField, value: string): Promise<unknown> {
-    return this.conn.request(CHOICE_METHODS[field], { sessionId, [field]: value });
+    const params =
+      field === "modeId" ? ({ sessionId, modeId: value } satisfies SetSessionModeRequest) : { sessionId, modelId: value };
+    return this.conn.request(CHOICE_METHODS[field], params);
   }
 
   // A permission answered with an option, or cancelled without one.
   answerPermission(id: RpcId, optionId: string | null): void {
-    this.conn.respond(id, { outcome: optionId !== null ? { outcome: "selected", optionId } : { outcome: "cancelled" } });
+    const answer: RequestPermissionResponse = {
+      outcome: optionId !== null ? { outcome: "selected", optionId } : { outcome: "cancelled" },
+    };
+    this.conn.respond(id, answer);
   }
 
   refuse(id: RpcId): void {
@@ -105,7 +126,8 @@ export class AcpClient {
 
   private notification(method: string, params: unknown): void {
     const p = isRecord(params) ? params : {};
-    if (this.updateMethods.has(method)) this.events.onSessionUpdate(asText(p.sessionId), p.update);
+    if (this.updateMethods.has(method))
+      this.events.onSessionUpdate(asText(member<SessionNotification>(p, "sessionId")), member<SessionNotification>(p, "update"));
     else if (method === `${this.ns}/sessions/changed`) this.events.onSessionsChanged(p);
     else if (method === `${this.ns}/queue/changed`) this.events.onQueueChanged(p);
   }

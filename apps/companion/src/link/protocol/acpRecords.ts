@@ -1,6 +1,21 @@
 // How the session manager reads the agent's answers and requests: pure
-// functions over the JSON the agent sent.
-import { AcpMethod } from "./acpMethods";
+// functions over the JSON the agent sent. The agent may send anything, so
+// each answer is read as unknown, member by member, the members named as the
+// protocol's types name them.
+import type {
+  AgentCapabilities,
+  InitializeResponse,
+  ListSessionsResponse,
+  NewSessionResponse,
+  PermissionOption as AcpPermissionOption,
+  RequestPermissionRequest,
+  SessionCapabilities,
+  SessionInfo,
+  SessionMode,
+  SessionModeState,
+  ToolCallUpdate,
+} from "@agentclientprotocol/sdk";
+import { ClientMethod } from "./acpMethods";
 import { isRecord } from "../../lib/isRecord";
 import { LinkRpcError } from "./linkConnection";
 import { asText, parseToolContent, toolCommand, type FileChange } from "./toolContent";
@@ -48,6 +63,12 @@ export function activityOf(word: unknown): Activity {
 
 const text = (value: unknown) => (typeof value === "string" ? value : "");
 
+// One member of what the agent sent, named as the protocol's type `T` has it;
+// undefined when the value is not an object.
+export function member<T>(value: unknown, key: keyof T & string): unknown {
+  return isRecord(value) ? value[key] : undefined;
+}
+
 export const shortHostname = (name: string) => name.replace(/\.(local|lan|home)$/i, "");
 
 // What the agent's "initialize" answer offers beyond prompting: replaying a
@@ -58,17 +79,34 @@ export interface AgentAbilities {
 }
 
 export function agentAbilities(initializeResult: unknown): AgentAbilities {
-  const caps =
-    isRecord(initializeResult) && isRecord(initializeResult.agentCapabilities) ? initializeResult.agentCapabilities : {};
-  const session = isRecord(caps.sessionCapabilities) ? caps.sessionCapabilities : {};
-  return { load: caps.loadSession === true, list: isRecord(session.list) };
+  const caps = member<InitializeResponse>(initializeResult, "agentCapabilities");
+  const session = member<AgentCapabilities>(caps, "sessionCapabilities");
+  return {
+    load: member<AgentCapabilities>(caps, "loadSession") === true,
+    list: isRecord(member<SessionCapabilities>(session, "list")),
+  };
 }
 
 export const METHOD_NOT_FOUND = -32601;
 export const isMethodNotFound = (error: unknown): boolean => error instanceof LinkRpcError && error.code === METHOD_NOT_FOUND;
 
+export const RESOURCE_NOT_FOUND = -32002;
+const INTERNAL_ERROR = -32603;
+
+// Whether an agent's refusal of a call on a session says that session no
+// longer exists: the protocol's "resource not found" naming it (or naming no
+// other resource), or the internal error the SDK's example agent gives.
+export function isSessionGone(error: unknown, sessionId: string): boolean {
+  if (!(error instanceof LinkRpcError)) return false;
+  const data = isRecord(error.data) ? error.data : {};
+  if (error.code === RESOURCE_NOT_FOUND)
+    return data.sessionId === sessionId || (data.sessionId === undefined && data.uri === undefined);
+  return error.code === INTERNAL_ERROR && data.details === `Session ${sessionId} not found`;
+}
+
 export function agentInfo(initializeResult: unknown): LinkAgentInfo {
-  const meta = isRecord(initializeResult) && isRecord(initializeResult._meta) ? initializeResult._meta : {};
+  const given = member<InitializeResponse>(initializeResult, "_meta");
+  const meta = isRecord(given) ? given : {};
   return {
     hostname: shortHostname(text(meta.hostname)),
     version: text(meta.agentVersion),
@@ -99,26 +137,30 @@ function parseDate(value: unknown): number {
 export const newestFirst = (list: LinkSessionSummary[]) => list.slice().sort((a, b) => b.updatedAt - a.updatedAt);
 
 export function sessionSummaries(listResult: unknown, activities: ReadonlyMap<string, Activity | null>): LinkSessionSummary[] {
-  const sessions = isRecord(listResult) && Array.isArray(listResult.sessions) ? listResult.sessions : [];
+  const listed = member<ListSessionsResponse>(listResult, "sessions");
+  const sessions = Array.isArray(listed) ? listed : [];
   const summaries: LinkSessionSummary[] = [];
   const seen = new Set<string>();
   for (const entry of sessions) {
-    if (!isRecord(entry) || entry.sessionId === undefined || entry.sessionId === null) continue;
-    const id = asText(entry.sessionId);
+    const sessionId = member<SessionInfo>(entry, "sessionId");
+    if (sessionId === undefined || sessionId === null) continue;
+    const id = asText(sessionId);
     // one row per session: the first entry of an id is the one kept
     if (seen.has(id)) continue;
     seen.add(id);
+    const title = member<SessionInfo>(entry, "title");
     summaries.push({
       id,
-      title: typeof entry.title === "string" ? entry.title : null,
-      cwd: text(entry.cwd),
-      updatedAt: parseDate(entry.updatedAt),
+      title: typeof title === "string" ? title : null,
+      cwd: text(member<SessionInfo>(entry, "cwd")),
+      updatedAt: parseDate(member<SessionInfo>(entry, "updatedAt")),
       activity: activities.get(id) ?? null,
     });
   }
   return newestFirst(summaries);
 }
 
+// Models are this system's own (they left the protocol); modes are the protocol's `SessionMode`.
 function choices(list: unknown, idKey: string): Choice[] {
   if (!Array.isArray(list)) return [];
   return list.filter(isRecord).map((c) => ({ id: asText(c[idKey]), name: asText(c.name ?? c[idKey]) }));
@@ -128,32 +170,39 @@ function choices(list: unknown, idKey: string): Choice[] {
 export function withChoices(view: LinkSessionView, answer: unknown): LinkSessionView {
   const result = isRecord(answer) ? answer : {};
   const models = isRecord(result.models) ? result.models : {};
-  const modes = isRecord(result.modes) ? result.modes : {};
+  const modes = member<NewSessionResponse>(result, "modes");
   const chosen = (value: unknown, current: string | null) => (value === undefined || value === null ? current : String(value));
   return {
     ...view,
     models: choices(models.availableModels, "modelId"),
     modelId: chosen(models.currentModelId, view.modelId),
-    modes: choices(modes.availableModes, "id"),
-    modeId: chosen(modes.currentModeId, view.modeId),
+    modes: choices(member<SessionModeState>(modes, "availableModes"), "id" satisfies keyof SessionMode),
+    modeId: chosen(member<SessionModeState>(modes, "currentModeId"), view.modeId),
   };
 }
 
 export function linkRequest(id: unknown, method: string, params: unknown): LinkRequest {
-  const p = isRecord(params) ? params : {};
-  const tool = isRecord(p.toolCall) ? p.toolCall : {};
+  const asked = (key: keyof RequestPermissionRequest & string) => member<RequestPermissionRequest>(params, key);
+  const called = asked("toolCall");
+  const tool = (key: keyof ToolCallUpdate & string) => member<ToolCallUpdate>(called, key);
+  const sessionId = asked("sessionId");
+  const toolCallId = tool("toolCallId");
+  const options = asked("options");
+  const option = (o: unknown, key: keyof AcpPermissionOption & string) => member<AcpPermissionOption>(o, key);
   return {
     id,
-    sessionId: p.sessionId === undefined || p.sessionId === null ? null : asText(p.sessionId),
-    type: method === AcpMethod.requestPermission ? "permission" : "other",
+    sessionId: sessionId === undefined || sessionId === null ? null : asText(sessionId),
+    type: method === ClientMethod.requestPermission ? "permission" : "other",
     method,
-    toolCallId: typeof tool.toolCallId === "string" ? tool.toolCallId : null,
-    title: asText(tool.title, method),
-    toolKind: asText(tool.kind, "other"),
-    command: toolCommand(tool.rawInput),
-    diffs: parseToolContent(tool.content)?.diffs ?? [],
-    options: Array.isArray(p.options)
-      ? p.options.filter(isRecord).map((o) => ({ optionId: o.optionId, kind: o.kind, name: o.name }))
+    toolCallId: typeof toolCallId === "string" ? toolCallId : null,
+    title: asText(tool("title"), method),
+    toolKind: asText(tool("kind"), "other"),
+    command: toolCommand(tool("rawInput")),
+    diffs: parseToolContent(tool("content"))?.diffs ?? [],
+    options: Array.isArray(options)
+      ? options
+          .filter(isRecord)
+          .map((o) => ({ optionId: option(o, "optionId"), kind: option(o, "kind"), name: option(o, "name") }))
       : [],
   };
 }

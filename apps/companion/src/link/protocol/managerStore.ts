@@ -20,6 +20,10 @@ export interface LinkManagerState {
   error: string | null;
   // the open session shows only what this page holds: its agent cannot replay it
   notReplayed: boolean;
+  // the agent cannot list its sessions: `sessions` holds those opened from this app
+  unlisted: boolean;
+  // the agent said the open session no longer exists
+  gone: boolean;
 }
 
 export const initialManagerState = (device: Device | null): LinkManagerState => ({
@@ -34,6 +38,8 @@ export const initialManagerState = (device: Device | null): LinkManagerState => 
   requests: [],
   error: null,
   notReplayed: false,
+  unlisted: false,
+  gone: false,
 });
 
 // The share of a frame that applying waiting live updates may take: what does

@@ -25,6 +25,9 @@ export interface CachedSession {
 export interface SessionStore {
   get(key: string): Promise<CachedSession | null>;
   put(key: string, view: LinkSessionView): Promise<void>;
+  // the records of one machine, by session id: what an agent that cannot list still holds
+  kept(machineId: string): Promise<Map<string, CachedSession>>;
+  forget(key: string): Promise<void>;
 }
 
 // What is stored of a view: its last items and its choices.
@@ -47,6 +50,12 @@ export function withCached(view: LinkSessionView, record: CachedSession): LinkSe
 }
 
 export const cacheKey = (machineId: string, sessionId: string) => `${machineId}:${sessionId}`;
+
+// The session id of a key of that machine, or null for another machine's key.
+export function keySession(machineId: string, key: IDBValidKey): string | null {
+  const prefix = cacheKey(machineId, "");
+  return typeof key === "string" && key.length > prefix.length && key.startsWith(prefix) ? key.slice(prefix.length) : null;
+}
 
 interface Options {
   random?: () => number;
@@ -77,6 +86,21 @@ export class LinkSessionCache implements SessionStore {
     const record = cachedRecord(view, Date.now());
     await this.run("readwrite", (store) => store.put(record, key));
     if (this.random() < PRUNE_CHANCE) await this.prune();
+  }
+
+  async kept(machineId: string): Promise<Map<string, CachedSession>> {
+    const keys = (await this.run<IDBValidKey[]>("readonly", (store) => store.getAllKeys())) ?? [];
+    const records = new Map<string, CachedSession>();
+    for (const key of keys) {
+      const id = keySession(machineId, key);
+      const record = id === null ? null : await this.get(key as string);
+      if (id !== null && record) records.set(id, record);
+    }
+    return records;
+  }
+
+  async forget(key: string): Promise<void> {
+    await this.run("readwrite", (store) => store.delete(key));
   }
 
   private async prune(): Promise<void> {

@@ -11,6 +11,7 @@ import {
   agentAbilities,
   agentInfo,
   isMethodNotFound,
+  isSessionGone,
   linkRequest,
   rpcErrorText,
   sessionChanges,
@@ -23,7 +24,7 @@ import { isLocalFailure, type LinkTransport } from "./linkConnection";
 import { mergeDevice, type Device } from "./linkDevice";
 import { ManagerStore, type LinkManagerState } from "./managerStore";
 import { linkSessionCache, withCached, type SessionStore } from "./sessionCache";
-import { withActivities, withSummary, type SummaryFields } from "./sessionList";
+import { withActivities, withKept, withSummary, type SummaryFields } from "./sessionList";
 import { asText } from "./toolContent";
 import {
   HISTORY_KINDS,
@@ -99,7 +100,7 @@ export class LinkSessionManager {
     this.subscribe = this.store.subscribe;
     this.getSnapshot = this.store.getSnapshot;
     this.keeper = new TranscriptKeeper(options.cache ?? linkSessionCache, device?.id ?? "", () =>
-      this.current.opening ? null : this.current.active,
+      this.current.opening || this.current.gone ? null : this.current.active,
     );
     this.client = new AcpClient(transport, options.ns ?? agentExtensionNamespace, {
       onStatus: (status) => this.set({ status }),
@@ -172,8 +173,7 @@ export class LinkSessionManager {
   // The listed sessions are shown as soon as the agent lists them; what the
   // vendor's list says each is doing is laid over them when it comes.
   private async refreshSessions(): Promise<void> {
-    // an agent that cannot list keeps the sessions this page opened or created
-    if (!this.abilities.list) return this.set({ sessionsLoaded: true });
+    if (!this.abilities.list) return this.showKept();
     const seq = ++this.listSeq;
     const listed = this.client.listSessions();
     const vendor = this.client.vendorSessions();
@@ -181,11 +181,11 @@ export class LinkSessionManager {
       const list = await listed;
       if (seq !== this.listSeq) return;
       const known = new Map(this.current.sessions.map((s) => [s.id, s.activity]));
-      this.set({ sessions: sessionSummaries(list, known), sessionsLoaded: true });
+      this.set({ sessions: sessionSummaries(list, known), sessionsLoaded: true, unlisted: false });
     } catch (error) {
       if (isMethodNotFound(error)) {
         this.abilities = { ...this.abilities, list: false };
-        this.set({ sessionsLoaded: true });
+        await this.showKept();
       } else if (!isLocalFailure(error)) this.set({ error: LIST_FAILED + rpcErrorText(error), sessionsLoaded: true });
       return;
     }
@@ -193,6 +193,22 @@ export class LinkSessionManager {
       if (seq !== this.listSeq) return;
       this.set({ sessions: withActivities(this.current.sessions, vendorActivities(answer)) });
     });
+  }
+
+  // An agent that cannot list shows the sessions this page made or opened,
+  // those of earlier visits among them, as the transcript cache kept them.
+  private async showKept(): Promise<void> {
+    const kept = await this.keeper.kept();
+    this.set({ sessions: withKept(this.current.sessions, kept), sessionsLoaded: true, unlisted: true });
+  }
+
+  // The agent said the session no longer exists: it leaves the list and the
+  // cache, and an open one stays on screen but takes no further prompt.
+  private sessionGone(id: string): void {
+    this.keeper.forget(id);
+    const sessions = this.current.sessions.filter((s) => s.id !== id);
+    const open = this.isOpen(id);
+    this.set(open ? { sessions, gone: true, active: { ...open, running: false } } : { sessions });
   }
 
   private upsertSession(id: string, fields: SummaryFields): void {
@@ -213,7 +229,7 @@ export class LinkSessionManager {
     const seq = ++this.loadSeq;
     const replays = this.abilities.load;
     this.loading = replays ? { seq, id, rebuild: newRebuild() } : null;
-    const opened = { opening: true, error: null, notReplayed: !replays };
+    const opened = { opening: true, error: null, notReplayed: !replays, gone: false };
 
     const remembered = this.keeper.remembered(id);
     let read: Promise<void> = Promise.resolve();
@@ -242,7 +258,8 @@ export class LinkSessionManager {
       if (now && seq === this.loadSeq)
         this.endOpening(id, seq, withChoices({ ...now, items: mine ? mine.rebuild.items : now.items }, answer));
     } catch (error) {
-      if (!isLocalFailure(error)) this.set({ error: `Não foi possível abrir a sessão: ${rpcErrorText(error)}` });
+      if (isSessionGone(error, id)) this.sessionGone(id);
+      else if (!isLocalFailure(error)) this.set({ error: `Não foi possível abrir a sessão: ${rpcErrorText(error)}` });
     } finally {
       if (this.loading?.seq === seq) this.loading = null;
       if (this.isOpen(id) && this.current.opening && seq === this.loadSeq) this.set({ opening: false, fromCache: false });
@@ -267,7 +284,7 @@ export class LinkSessionManager {
       this.loading = null;
       this.loadSeq += 1;
       const created = withChoices(newView(id, cwd, null), answer);
-      this.setActive(created, { opening: false, fromCache: false, error: null, notReplayed: false });
+      this.setActive(created, { opening: false, fromCache: false, error: null, notReplayed: false, gone: false });
       this.upsertSession(id, { cwd, updatedAt: Date.now(), activity: "idle" });
       const early = this.early.filter((e) => e.sessionId === id);
       this.early = this.early.filter((e) => e.sessionId !== id);
@@ -286,7 +303,7 @@ export class LinkSessionManager {
 
   async send(text: string): Promise<void> {
     const prompt = text.trim();
-    if (!prompt) return;
+    if (!prompt || (this.current.active && this.current.gone)) return;
     if (!this.current.active && (await this.newSession()) === null) return;
     const active = this.current.active;
     if (!active) return;
@@ -302,6 +319,7 @@ export class LinkSessionManager {
       if (now) this.setActive({ ...now, running: false });
     } catch (error) {
       if (isLocalFailure(error)) return;
+      if (isSessionGone(error, id)) return this.sessionGone(id);
       this.promptAnswered(id);
       const now = this.isOpen(id);
       if (!now) return;
@@ -325,9 +343,15 @@ export class LinkSessionManager {
     if (this.isOpen(id)) this.keeper.schedule();
   }
 
+  // A cancelled turn's pending permissions are answered as cancelled, or the
+  // agent would wait on them and never end the turn.
   cancel(): void {
     const active = this.current.active;
-    if (active) this.client.cancel(active.id);
+    if (!active) return;
+    this.client.cancel(active.id);
+    const asked = this.current.requests.filter((r) => r.sessionId === active.id && r.type === "permission");
+    for (const request of asked) this.client.answerPermission(request.id, null);
+    if (asked.length > 0) this.set({ requests: this.current.requests.filter((r) => !asked.includes(r)) });
   }
 
   answer(requestId: unknown, optionId: string | null): void {
@@ -356,7 +380,8 @@ export class LinkSessionManager {
       const now = this.isOpen(active.id);
       if (now) this.setActive({ ...now, [field]: value });
     } catch (error) {
-      this.set({ error: prefix + rpcErrorText(error) });
+      if (isSessionGone(error, active.id)) this.sessionGone(active.id);
+      else this.set({ error: prefix + rpcErrorText(error) });
     }
   }
 
@@ -411,10 +436,7 @@ export class LinkSessionManager {
       const open = this.isOpen(id);
       if (!stale && open && open.running !== (activity !== "idle")) this.setActive({ ...open, running: activity !== "idle" });
     }
-    if (removed.length > 0) {
-      const gone = new Set(removed);
-      this.set({ sessions: this.current.sessions.filter((s) => !gone.has(s.id)) });
-    }
+    for (const id of removed) this.sessionGone(id);
   }
 
   private queueChanged(p: Record<string, unknown>): void {

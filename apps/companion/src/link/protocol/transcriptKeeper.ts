@@ -31,6 +31,16 @@ export class TranscriptKeeper {
     return this.store.get(cacheKey(this.machineId, id));
   }
 
+  kept(): Promise<Map<string, CachedSession>> {
+    return this.store.kept(this.machineId);
+  }
+
+  // A session the agent no longer has: nothing of it is kept to be shown again.
+  forget(id: string): void {
+    this.memory = this.memory.filter((view) => view.id !== id);
+    void this.store.forget(cacheKey(this.machineId, id));
+  }
+
   schedule(): void {
     this.due = Date.now() + SAVE_DELAY;
     if (this.timer === null) this.wait(SAVE_DELAY);

@@ -13,14 +13,18 @@ interface Props {
   // what the box needs of the open session, or null before one is chosen
   active: ComposerSession | null;
   disabled: boolean;
+  // the agent said the open session no longer exists
+  gone: boolean;
   actions: WorkspaceActions;
 }
 
 const MAX_HEIGHT = 200;
+const SESSION_GONE = "Esta sessão já não existe na máquina. Escolhe outra ou começa uma nova.";
 
 // The instruction box: text that goes to the agent, its slash commands, the
 // session's model and mode, and the stop button while a turn runs.
-export const LinkComposer = memo(function LinkComposer({ name, active, disabled, actions }: Props) {
+export const LinkComposer = memo(function LinkComposer({ name, active, disabled: waiting, gone, actions }: Props) {
+  const disabled = waiting || gone;
   const [text, setText] = useState("");
   const field = useAutoGrow(text, MAX_HEIGHT);
   const running = active?.running === true;
@@ -51,7 +55,13 @@ export const LinkComposer = memo(function LinkComposer({ name, active, disabled,
     field.current?.focus();
   };
 
-  const placeholder = disabled ? "À espera da máquina…" : active ? "Continua esta sessão" : "Começa uma sessão nova";
+  const placeholder = gone
+    ? SESSION_GONE
+    : disabled
+      ? "À espera da máquina…"
+      : active
+        ? "Continua esta sessão"
+        : "Começa uma sessão nova";
   const folder = active ? folderName(active.cwd) : "";
 
   return (

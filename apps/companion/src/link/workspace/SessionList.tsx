@@ -6,6 +6,8 @@ import { sessionLine, sessionMark, sessionTitle } from "./sessionRow";
 interface Props {
   sessions: LinkSessionSummary[];
   loaded: boolean;
+  // the agent cannot list: only the sessions opened from this app are known
+  unlisted: boolean;
   online: boolean;
   activeId: string | null;
   // the drawer of narrow layouts; wide layouts always show the column
@@ -15,6 +17,7 @@ interface Props {
 }
 
 const MINUTE = 60_000;
+const UNLISTED_EMPTY = "Este agente não mostra as suas sessões: aqui aparecem as que abrires nesta app.";
 
 // The relative times of the list move on by themselves.
 function useMinuteClock(): number {
@@ -29,7 +32,7 @@ function useMinuteClock(): number {
 // The machine's sessions, newest first: a drawer under the header on narrow
 // layouts, a fixed column on wide ones.
 export const SessionList = memo(function SessionList(props: Props) {
-  const { sessions, loaded, online, activeId, drawerOpen } = props;
+  const { sessions, loaded, unlisted, online, activeId, drawerOpen } = props;
   const now = useMinuteClock();
   return (
     <>
@@ -46,7 +49,9 @@ export const SessionList = memo(function SessionList(props: Props) {
             </p>
           )}
           {loaded && sessions.length === 0 && (
-            <p className="px-2 py-3 text-[13px] text-muted">Ainda não há sessões nesta máquina.</p>
+            <p className="px-2 py-3 text-[13px] text-muted">
+              {unlisted ? UNLISTED_EMPTY : "Ainda não há sessões nesta máquina."}
+            </p>
           )}
           <ul className="space-y-0.5">
             {sessions.map((s) => (

@@ -15,6 +15,8 @@ interface Props {
   name: string;
   online: boolean;
   hasSessions: boolean;
+  // the agent cannot list: an empty list says nothing of the machine
+  unlisted?: boolean;
   active: LinkSessionView | null;
   opening: boolean;
   fromCache: boolean;
@@ -34,12 +36,14 @@ export const TRANSCRIPT_WINDOW = { first: 60, step: 60 };
 export const FOLLOWED_GROUPS = 24;
 const FIRST_DRAWN = 12;
 
-function NoSession({ machineId, name, online, hasSessions }: Pick<Props, "machineId" | "name" | "online" | "hasSessions">) {
+type NoSessionProps = Pick<Props, "machineId" | "name" | "online" | "hasSessions" | "unlisted">;
+
+function NoSession({ machineId, name, online, hasSessions, unlisted }: NoSessionProps) {
   const line = !online
     ? "Quando a máquina estiver ligada, as sessões do terminal aparecem aqui."
     : hasSessions
       ? "Escolhe uma sessão para a continuares de onde ficou no terminal, ou escreve em baixo para começar uma nova."
-      : "Escreve em baixo para começar a primeira sessão nesta máquina. O que fizeres aqui continua no terminal — e o contrário.";
+      : `Escreve em baixo para começar ${unlisted ? "uma" : "a primeira"} sessão nesta máquina. O que fizeres aqui continua no terminal — e o contrário.`;
   return (
     <div className="flex flex-col items-center gap-4 px-6 py-16 text-center">
       <MachineAvatar id={machineId} size={104} state={online ? "idle" : "sleeping"} />

@@ -102,6 +102,7 @@ export function WorkspaceView({ machineId, name, state, actions, ...sidebar }: W
         <SessionList
           sessions={sessions}
           loaded={state.sessionsLoaded}
+          unlisted={state.unlisted}
           online={online}
           activeId={openId}
           drawerOpen={listOpen}
@@ -115,6 +116,7 @@ export function WorkspaceView({ machineId, name, state, actions, ...sidebar }: W
             name={name}
             online={online}
             hasSessions={sessions.length > 0}
+            unlisted={state.unlisted}
             active={active}
             opening={state.opening}
             fromCache={state.fromCache}
@@ -125,7 +127,7 @@ export function WorkspaceView({ machineId, name, state, actions, ...sidebar }: W
             {others.length > 0 && <OtherRequestsNote requests={others} disabled={!online} onOpen={openSession} />}
             {active && <OpenRequest active={active} requests={mine} actions={actions} />}
             {state.error && <ErrorNotice text={state.error} onClose={() => actions.clearError()} />}
-            <LinkComposer name={name} active={session} disabled={!online || state.opening} actions={actions} />
+            <LinkComposer name={name} active={session} disabled={!online || state.opening} gone={state.gone} actions={actions} />
           </div>
         </div>
       </div>
