@@ -179,6 +179,7 @@ describe("the quick window's page", () => {
       .getByRole("alert")
       .getByText("Não foi possível decidir. Este pedido já foi decidido.", { exact: true })
       .waitFor();
+    await shot(s.page, "quick-decide-failed");
     await expect.poll(() => approve.count()).toBe(3);
   });
 

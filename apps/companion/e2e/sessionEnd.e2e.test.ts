@@ -2,7 +2,7 @@ import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { control, requests, WEB } from "./env";
 import { signIn, useBrowser } from "./fixture";
-import { callsOf } from "./smallPages";
+import { callsOf, shot } from "./smallPages";
 
 const ENDED = "A tua sessão terminou. Inicia sessão de novo.";
 const sideList = (page: Page) => page.getByRole("navigation", { name: "Zels" });
@@ -32,6 +32,7 @@ describe("a session the service ends", () => {
       .click();
     await page.getByRole("heading", { name: "Entrar no Kalvo" }).waitFor();
     await page.getByText(ENDED, { exact: true }).waitFor();
+    await shot(page, "session-ended");
     expect(await page.getByRole("button", { name: "Tentar de novo" }).count()).toBe(0);
     expect(await page.evaluate(() => [localStorage.getItem("kalvo_token"), localStorage.getItem("kalvo_session_v1")])).toEqual([
       null,

@@ -65,6 +65,7 @@ describe("the tray panel's page", () => {
       .getByRole("alert")
       .getByText("Não foi possível decidir. Este pedido já foi decidido.", { exact: true })
       .waitFor();
+    await shot(s.page, "tray-decide-failed");
     // the next show starts without it
     await deliver(s.page, "kalvo-tray-show", null);
     await expect.poll(() => s.page.getByRole("alert").count()).toBe(0);
@@ -84,6 +85,7 @@ describe("the tray panel's page", () => {
     expect(await s.page.getByRole("progressbar", { name: "Uso de hoje" }).count()).toBe(0);
     expect(await s.page.getByRole("alert").count()).toBe(0);
     expect(await s.page.evaluate(() => localStorage.getItem("kalvo_token"))).toBeNull();
+    await shot(s.page, "tray-signed-out");
   });
 
   it("Escape closes the open menu first, then hides the panel; the menu's items are tray actions", async () => {
