@@ -52,6 +52,10 @@ describe("the desktop sync of the main window", () => {
       app.session.execute('return document.visibilityState === "visible" && document.hasFocus()'),
     );
   };
+  const pageText = async (label) => {
+    await app.in(label);
+    return app.session.execute("return document.body.innerText");
+  };
   const listed = (id) =>
     waitFor(`approval ${id} in the tray`, async () => (await trayState()).approvals.some((a) => a.id === id));
 
@@ -259,20 +263,20 @@ describe("the desktop sync of the main window", () => {
     await signInMain(app);
     await waitFor("the team and its approvals in the tray", async () => (await trayState()).approvals.length > 0);
     const { approval: next } = await service.control("approval", { bot_id: "b_ines", title: "Trocar a fotografia da capa" });
-    await waitFor("the new toast", async () => (await geometry(desktop, toastWindow)).mapped && (await cards()) > 0);
+    // a reply's toast alone may come first
+    await waitFor(
+      "the new toast",
+      async () =>
+        (await geometry(desktop, toastWindow)).mapped && (await cards()) > 0 && /pede aprovação/.test(await pageText("toast")),
+    );
     await listed(next.id);
-    await app.in("toast");
-    const shown = await app.session.execute("return document.body.innerText");
+    const shown = await pageText("toast");
     assert.equal(shown.split("pede aprovação").length - 1, 1, shown);
     assert.match(shown, /Trocar a fotografia da capa/);
   });
 
   // The stored sign-in goes, asked for or not: the tray panel and the quick window drop the
   // account at once, while hidden, and show their signed-out state on the next show.
-  const pageText = async (label) => {
-    await app.in(label);
-    return app.session.execute("return document.body.innerText");
-  };
   const panelHolds = async () => /à tua espera/.test(await pageText("tray")) && /Aprovar/.test(await pageText("tray"));
   const signedOutWays = [
     [
@@ -325,6 +329,12 @@ describe("the desktop sync of the main window", () => {
       assert.equal(await panelHolds(), false, await pageText("tray"));
       assert.match(await pageText("tray"), /A carregar…/);
       await app.invoke("tray", "panel_hide");
+
+      const quickWindow = await windowOfWidth(desktop, 680);
+      await desktop.x("xdotool", ["key", "--clearmodifiers", "alt+space"]);
+      await waitFor("the quick window shown", async () => (await geometry(desktop, quickWindow)).mapped);
+      assert.match(await pageText("quick"), /Entra na app para falares com a tua equipa\./);
+      await app.invoke("quick", "quick_hide");
     });
   }
 });
