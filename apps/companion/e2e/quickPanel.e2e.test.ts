@@ -2,7 +2,7 @@ import type { Route } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import { API, control, requests } from "./env";
 import { useBrowser } from "./fixture";
-import { callsOf, deliver, openSmallPage, shot, storeToken } from "./smallPages";
+import { callsOf, deliver, openSmallPage, shot, signInGoes, storeToken } from "./smallPages";
 
 const sent = async () =>
   (await requests()).filter((r) => r.method === "POST" && /^\/bots\/[^/]+\/messages$/.test(r.path)).map((r) => r.path);
@@ -167,6 +167,32 @@ describe("the quick window's page", () => {
     await answer().getByText("Sobre «compara os preços»", { exact: false }).waitFor();
     // the answer shows before the service has recorded the request
     await expect.poll(() => sent()).toEqual(["/bots/b_rita/messages"]);
+  });
+
+  it("a refused decision brings the approval back and says why", async () => {
+    await open();
+    const approve = s.page.getByRole("button", { name: "Aprovar" });
+    await expect.poll(() => approve.count()).toBe(3);
+    await control("fail-next", { status: 409, body: { error: "Este pedido já foi decidido." } });
+    await approve.first().click();
+    await s.page
+      .getByRole("alert")
+      .getByText("Não foi possível decidir. Este pedido já foi decidido.", { exact: true })
+      .waitFor();
+    await shot(s.page, "quick-decide-failed");
+    await expect.poll(() => approve.count()).toBe(3);
+  });
+
+  // The stored sign-in goes while the page holds the lists: sign-out in the main window, or the
+  // service refusing the page's own call. The sign-in prompt replaces them, with no show needed.
+  it.each(signInGoes(s))("%s leaves only the sign-in prompt", async (_way, signOut) => {
+    await open();
+    await s.page.getByText("Últimas conversas").waitFor();
+    await signOut();
+    await s.page.getByText("Entra na app para falares com a tua equipa.").waitFor();
+    expect(await chip("Chefe").count()).toBe(0);
+    expect(await s.page.getByText("À tua espera").count()).toBe(0);
+    expect(await s.page.evaluate(() => localStorage.getItem("kalvo_token"))).toBeNull();
   });
 
   it("the footer's lists write the preferences shared with the main window", async () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { API, control, DEMO_EMAIL, outbox, requests, WEB } from "./env";
+import { API, control, DEMO_EMAIL, DEMO_PASSWORD, outbox, requests, WEB } from "./env";
 import { signIn, useBrowser } from "./fixture";
 
 describe("sign-in in a browser", () => {
@@ -9,6 +9,42 @@ describe("sign-in in a browser", () => {
     await signIn(s.page, "errada");
     await expect(s.page.getByRole("alert").textContent()).resolves.toBe("Email ou palavra-passe errados.");
     expect(await s.page.evaluate(() => localStorage.getItem("kalvo_token"))).toBeNull();
+  });
+
+  it("Tab goes from the email to the password, and Enter there signs in", async () => {
+    const page = s.page;
+    await page.goto(`${WEB}/`);
+    await page.getByLabel("Email").fill(DEMO_EMAIL);
+    await page.keyboard.press("Tab");
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe("login-password");
+    await page.keyboard.type(DEMO_PASSWORD);
+    await page.keyboard.press("Enter");
+    await page.getByRole("button", { name: "Terminar sessão" }).waitFor();
+  });
+
+  it("a token this computer cannot keep says so, not that the session ended", async () => {
+    const page = s.page;
+    // a full disk: the browser refuses to store the token
+    await s.context.addInitScript(() => {
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key: string, value: string) {
+        if (key === "kalvo_token") throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+        setItem.call(this, key, value);
+      };
+    });
+    await signIn(page);
+    await page
+      .getByRole("alert")
+      .getByText("A app não consegue guardar a sessão neste computador. Liberta espaço no disco e tenta de novo.", {
+        exact: true,
+      })
+      .waitFor();
+    expect(await page.getByText("A tua sessão terminou", { exact: false }).count()).toBe(0);
+    await page.getByRole("heading", { name: "Entrar no Kalvo" }).waitFor();
+    // the session the app could not keep is ended on the service too
+    await expect
+      .poll(async () => (await requests()).map((r) => `${r.method} ${r.path} ${r.status}`))
+      .toContain("POST /auth/logout 204");
   });
 
   it("signs in, stays signed in across a reload, and signs out", async () => {

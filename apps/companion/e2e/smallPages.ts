@@ -1,7 +1,7 @@
 import type { Page } from "playwright-core";
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
-import { API, DEMO_EMAIL, DEMO_PASSWORD, WEB } from "./env";
+import { API, control, DEMO_EMAIL, DEMO_PASSWORD, WEB } from "./env";
 import type { Session } from "./fixture";
 
 export type Call = { cmd: string; args?: Record<string, unknown> };
@@ -58,3 +58,25 @@ export async function shot(page: Page, name: string): Promise<void> {
     .first()
     .screenshot({ path: resolve(dir, `${name}.png`), omitBackground: true });
 }
+
+// The ways the stored sign-in goes while a small page shows the team: a sign-out in the main
+// window, or the service refusing the page's own decision (every session ended).
+export const signInGoes = (s: Session) =>
+  [
+    [
+      "a sign-out in the main window",
+      async () => {
+        const main = await s.context.newPage();
+        await main.goto(`${WEB}/`);
+        await main.getByRole("button", { name: "Terminar sessão" }).click();
+        await main.getByRole("heading", { name: "Entrar no Kalvo" }).waitFor();
+      },
+    ],
+    [
+      "a decision the service refuses with 401",
+      async () => {
+        await control("reset");
+        await s.page.getByRole("button", { name: "Aprovar" }).first().click();
+      },
+    ],
+  ] as const;

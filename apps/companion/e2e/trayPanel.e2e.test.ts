@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { control } from "./env";
 import { useBrowser } from "./fixture";
-import { callsOf, openSmallPage, shot, storeToken } from "./smallPages";
+import { callsOf, deliver, openSmallPage, shot, signInGoes, storeToken } from "./smallPages";
 
 describe("the tray panel's page", () => {
   const s = useBrowser({ desktop: true });
@@ -36,6 +36,10 @@ describe("the tray panel's page", () => {
     await waiting().waitFor();
     const approved = s.page.waitForResponse((r) => r.url().endsWith("/os/op"));
     await waiting().getByRole("button", { name: "Aprovar" }).first().click();
+    // the keys stay in the panel, though the button went with its approval
+    await expect
+      .poll(() => s.page.evaluate(() => document.activeElement?.getAttribute("aria-label")))
+      .toBe("Mensagem para o Chefe");
     await expect
       .poll(reasons)
       .toEqual([
@@ -57,6 +61,31 @@ describe("the tray panel's page", () => {
     expect((await refused).status()).toBe(409);
     await expect.poll(reasons).toContain("Publicar a página da campanha de Natal");
     expect(await reasons()).toHaveLength(3);
+    await s.page
+      .getByRole("alert")
+      .getByText("Não foi possível decidir. Este pedido já foi decidido.", { exact: true })
+      .waitFor();
+    await shot(s.page, "tray-decide-failed");
+    // the next show starts without it
+    await deliver(s.page, "kalvo-tray-show", null);
+    await expect.poll(() => s.page.getByRole("alert").count()).toBe(0);
+  });
+
+  // The stored sign-in goes while the panel holds the team: sign-out in the main window, or the
+  // service refusing the panel's own call. Nothing of the account stays, with no show needed.
+  it.each(signInGoes(s))("%s empties the panel at once", async (_way, signOut) => {
+    await storeToken(s);
+    await openSmallPage(s.page, "tray");
+    await summary("4 a trabalhar · 4 à tua espera").waitFor();
+    await signOut();
+    await summary("A carregar…").waitFor();
+    expect(await waiting().count()).toBe(0);
+    await s.page.getByText("Nenhum Zel a trabalhar. Está tudo livre.").waitFor();
+    await s.page.getByText("Sem tarefas abertas.").waitFor();
+    expect(await s.page.getByRole("progressbar", { name: "Uso de hoje" }).count()).toBe(0);
+    expect(await s.page.getByRole("alert").count()).toBe(0);
+    expect(await s.page.evaluate(() => localStorage.getItem("kalvo_token"))).toBeNull();
+    await shot(s.page, "tray-signed-out");
   });
 
   it("Escape closes the open menu first, then hides the panel; the menu's items are tray actions", async () => {

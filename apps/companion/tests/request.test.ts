@@ -1,7 +1,9 @@
 import { describe, expect, it, vi } from "vitest";
 import { api } from "../src/lib/api";
 import { ApiError } from "../src/lib/apiError";
-import { request } from "../src/lib/request";
+import { on } from "../src/lib/bus";
+import { request, REQUEST_TIMEOUT_MS } from "../src/lib/request";
+import { setToken } from "../src/lib/token";
 
 function answer(status: number, body: string | null, type = "application/json") {
   return vi.fn(async () => new Response(body, { status, headers: body === null ? {} : { "content-type": type } }));
@@ -92,6 +94,72 @@ describe("request", () => {
       vi.fn(async () => Promise.reject(offline)),
     );
     expect(await failure(request("/bots"))).toBe(offline);
+  });
+});
+
+describe("a call nobody answers", () => {
+  // A fetch that waits for ever, as on a network that drops packets, until its signal aborts.
+  const unanswered = vi.fn(
+    (_url: string, init: RequestInit) =>
+      new Promise<Response>((_resolve, reject) => init.signal?.addEventListener("abort", () => reject(init.signal?.reason))),
+  );
+
+  it("fails with the browser's timeout error once the time limit is over", async () => {
+    vi.useFakeTimers();
+    try {
+      vi.stubGlobal("fetch", unanswered);
+      const call = failure(request("/bots"));
+      await vi.advanceTimersByTimeAsync(REQUEST_TIMEOUT_MS - 1);
+      const early = await Promise.race([call, Promise.resolve("waiting")]);
+      expect(early).toBe("waiting");
+      await vi.advanceTimersByTimeAsync(1);
+      expect(await call).toMatchObject({ name: "TimeoutError" });
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("the caller's own abort still ends it first", async () => {
+    vi.stubGlobal("fetch", unanswered);
+    const caller = new AbortController();
+    const call = failure(request("/bots", { signal: caller.signal }));
+    caller.abort();
+    expect(await call).toMatchObject({ name: "AbortError" });
+  });
+});
+
+describe("a 401 after sign-in", () => {
+  const refused = () => answer(401, '{"error":"A tua sessão terminou. Inicia sessão de novo.","code":"unauthorized"}');
+
+  it("drops the stored token it carried and tells the page", async () => {
+    setToken("old");
+    const told = vi.fn();
+    const stop = on("token-refused", told);
+    vi.stubGlobal("fetch", refused());
+    expect(await failure(request("/bots"))).toMatchObject({ status: 401 });
+    stop();
+    expect(localStorage.getItem("kalvo_token")).toBeNull();
+    expect(told).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ["a call made without a token (a wrong password)", null, null],
+    ["a late answer to the token a new sign-in replaced", "old", "new"],
+  ])("%s leaves the stored token alone", async (_name, before, after) => {
+    setToken(before);
+    const told = vi.fn();
+    const stop = on("token-refused", told);
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => {
+        setToken(after);
+        return refused()();
+      }),
+    );
+    await failure(request("/auth/login", { method: "POST" }));
+    stop();
+    expect(localStorage.getItem("kalvo_token")).toBe(after);
+    expect(told).not.toHaveBeenCalled();
   });
 });
 

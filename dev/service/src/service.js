@@ -67,6 +67,12 @@ export async function startService(settings, { log = (line) => console.log(line)
     }
     const down = isControl ? undefined : controls.failRoutes.get(`${req.method} ${url.pathname}`);
     if (down?.abrupt) return res.destroy();
+    if (down?.held) {
+      // a network that drops packets: no answer until the route passes again
+      down.held.add(res);
+      res.once('close', () => down.held.delete(res));
+      return;
+    }
     if (down) throw new HttpError(down.status, down.error ?? 'O serviço não está disponível.');
     const found = (isControl ? control : api).match(req.method, url.pathname);
     if (!found) throw new HttpError(404, 'Este endereço não existe.');

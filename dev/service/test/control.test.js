@@ -26,7 +26,7 @@ test('fail-next answers the next call with exactly the odd body asked for, once'
   assert.equal((await svc.control('fail-next', { status: 'x' })).status, 400);
 });
 
-test('fail-route keeps one route down, as an error or a dropped connection, until pass-route', async () => {
+test('fail-route keeps one route down, as an error, a dropped connection or no answer, until pass-route', async () => {
   const token = await svc.login();
   await svc.control('fail-route', { method: 'get', path: '/bots', status: 503, error: 'Serviço em manutenção.' });
   for (let i = 0; i < 2; i++) {
@@ -37,6 +37,14 @@ test('fail-route keeps one route down, as an error or a dropped connection, unti
   await svc.control('fail-route', { method: 'GET', path: '/bots', abrupt: true });
   await assert.rejects(svc.call('GET', '/bots', { token }));
   await svc.control('pass-route', { method: 'GET', path: '/bots' });
+  assert.equal((await svc.call('GET', '/bots', { token })).status, 200);
+  await svc.control('fail-route', { method: 'GET', path: '/bots', hang: true });
+  const held = svc.call('GET', '/bots', { token });
+  const waited = await Promise.race([held.then(() => 'answered', () => 'dropped'), new Promise((r) => setTimeout(r, 300, 'waiting'))]);
+  assert.equal(waited, 'waiting');
+  assert.equal((await svc.call('GET', '/v1/models', { token })).status, 200);
+  await svc.control('pass-route', { method: 'GET', path: '/bots' });
+  await assert.rejects(held);
   assert.equal((await svc.call('GET', '/bots', { token })).status, 200);
   for (const bad of [{ path: '/bots', status: 503 }, { method: 'GET', path: '/bots', status: 200 }, { method: 'GET', path: 'bots', abrupt: true }])
     assert.equal((await svc.control('fail-route', bad)).status, 400, JSON.stringify(bad));

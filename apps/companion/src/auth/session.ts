@@ -2,7 +2,7 @@ import { api } from "../lib/api";
 import { ApiError } from "../lib/apiError";
 import { cache } from "../lib/cache";
 import { isRecord } from "../lib/isRecord";
-import { readJson, writeJson, writeText } from "../lib/storage";
+import { NotStoredError, readJson, writeJson, writeText } from "../lib/storage";
 import { getToken, setToken } from "../lib/token";
 import type { Tenant, User } from "../lib/types";
 import { setUiOwner } from "../lib/uiStore";
@@ -27,17 +27,24 @@ function keep(session: SignedIn | null): void {
   setUiOwner(session?.user.id ?? null);
 }
 
+export const SESSION_ENDED_TEXT = "A tua sessão terminou. Inicia sessão de novo.";
+export const CANNOT_STORE_TEXT = "A app não consegue guardar a sessão neste computador. Liberta espaço no disco e tenta de novo.";
+
 export async function signIn(email: string, password: string): Promise<SignedIn> {
   const { token, user, tenant } = await api.login(email.trim(), password);
-  setToken(token);
+  if (!setToken(token)) {
+    // Not kept, every call after this would go without it: the service ends it now.
+    void api.logout(token).catch(() => undefined);
+    throw new NotStoredError(CANNOT_STORE_TEXT);
+  }
   keep({ user, tenant });
   return { user, tenant };
 }
 
 // Resolves the session a stored token stands for: the service's answer when
 // it has one, the last known user when the service cannot be reached, and
-// nothing when the token was refused.
-export async function restoreSession(): Promise<SignedIn | null> {
+// "ended" when the token was refused.
+export async function restoreSession(): Promise<SignedIn | "ended" | null> {
   if (!getToken()) return null;
   try {
     const { user, tenant } = await api.me();
@@ -45,12 +52,18 @@ export async function restoreSession(): Promise<SignedIn | null> {
     return { user, tenant };
   } catch (error) {
     if (error instanceof ApiError && error.status === 401) {
-      setToken(null);
-      keep(null);
-      return null;
+      await endSession(storedSession());
+      return "ended";
     }
     return storedSession();
   }
+}
+
+// What a sign-out leaves, whoever ended the session.
+export async function endSession(session: SignedIn | null): Promise<void> {
+  setToken(null);
+  keep(null);
+  if (session) await cache.forget(session.tenant.id);
 }
 
 export async function signOut(session: SignedIn | null): Promise<void> {
@@ -59,7 +72,5 @@ export async function signOut(session: SignedIn | null): Promise<void> {
   } catch {
     // the token is dropped here whatever the service says
   }
-  setToken(null);
-  keep(null);
-  if (session) await cache.forget(session.tenant.id);
+  await endSession(session);
 }

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef, useSta
 import { useAutoGrow } from "../ui/useAutoGrow";
 import { BotAvatar } from "../identity/BotAvatar";
 import { afterPaint } from "../lib/frame";
-import { getToken, onTokenChange } from "../lib/token";
+import { getToken, onTokenChange, onTokenDropped } from "../lib/token";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
 import { escapeReleaseTaken } from "../ui/escapeLayers";
@@ -50,7 +50,7 @@ const cardStyle = { background: "rgb(15 16 21)" };
 
 // The quick window's page: say something to the chief or any agent from anywhere.
 export function QuickPanel() {
-  const { agents, approvals, models, prefs, load, decide, choose } = useQuickData();
+  const { agents, approvals, models, prefs, decideError, clearDecideError, load, decide, choose } = useQuickData();
   const { phase, replying, send, reset: resetSend } = useQuickSend();
   const [input, setInput] = useState("");
   const [chosenId, setChosenId] = useState<string | null>(null);
@@ -97,7 +97,8 @@ export function QuickPanel() {
     setFiles([]);
     setChosenId(null);
     setPendingSay(false);
-  }, [resetSend]);
+    clearDecideError();
+  }, [resetSend, clearDecideError]);
 
   // Loaded at a sign-in in the main window too, while hidden: the first show then comes at the
   // height of the signed-in card, with nothing to grow once mapped.
@@ -106,6 +107,8 @@ export function QuickPanel() {
     load();
     return onTokenChange((signedIn) => signedIn && load());
   }, [load]);
+  // Signed out: what was typed or on its way for the account that left goes with its lists.
+  useEffect(() => onTokenDropped(clearPage), [clearPage]);
 
   // Every hide goes through here (Escape, a command, the shell's hide): a hidden view paints
   // nothing, so the empty page is drawn first and the window hidden once it is on screen.
@@ -335,7 +338,7 @@ export function QuickPanel() {
           }}
         />
       )}
-      {!working && <QuickApprovals approvals={waiting} onDecide={decide} />}
+      {!working && <QuickApprovals approvals={waiting} error={decideError} onDecide={decide} />}
       <QuickFooter models={models} prefs={prefs} shortcut={shortcut} onChoose={choose} />
     </div>
   );

@@ -4,7 +4,7 @@ import { getDesktopInfo, panelHide, panelResize, quickSay, trayAction } from "./
 import { onTrayShow } from "./bridge/events";
 import { type DesktopInfo } from "./bridge/types";
 import { TrayAgentRow } from "./tray/TrayAgentRow";
-import { TrayApprovalItem } from "./tray/TrayApprovalItem";
+import { TrayApprovalItem, type Decision } from "./tray/TrayApprovalItem";
 import { nowSeconds } from "./tray/trayFormat";
 import { TrayHeader } from "./tray/TrayHeader";
 import { TrayHealth } from "./tray/TrayHealth";
@@ -37,7 +37,7 @@ const pageVisible = () => document.visibilityState === "visible";
 
 // The tray panel's page: the team's command centre under the tray icon.
 export function TrayPanel() {
-  const { overview, usage, failed, decided, load, decide } = useTrayData();
+  const { overview, usage, failed, decided, decideError, clearDecideError, load, decide } = useTrayData();
   const [info, setInfo] = useState<DesktopInfo | null>(null);
   const [menuOpen, setMenuOpen] = useState(false);
   const [text, setText] = useState("");
@@ -61,6 +61,7 @@ export function TrayPanel() {
       setActive(true);
       setText("");
       setMenuOpen(false);
+      clearDecideError();
       void load();
       clearTimeout(focusTimer);
       focusTimer = setTimeout(() => input.current?.focus(), FOCUS_AFTER_SHOW_MS);
@@ -69,7 +70,7 @@ export function TrayPanel() {
       stop();
       clearTimeout(focusTimer);
     };
-  }, [load]);
+  }, [load, clearDecideError]);
 
   // Active follows the window: the shell hides the panel when it loses the focus.
   useEffect(() => {
@@ -126,6 +127,14 @@ export function TrayPanel() {
   const calm = working.length === 0 && pending.length === 0;
   const summary = traySummary({ overview, failed, working: working.length, pending: pending.length });
 
+  // The decided item's buttons go with it: the keys stay in the panel.
+  const decideHere = (id: string, d: Decision) => {
+    void decide(id, d);
+    setTimeout(() => {
+      if (!root.current?.contains(document.activeElement)) input.current?.focus();
+    });
+  };
+
   const submit = (e: FormEvent) => {
     e.preventDefault();
     const said = text.trim();
@@ -154,11 +163,16 @@ export function TrayPanel() {
             Não foi possível ler o estado da equipa. Abre a app e inicia sessão.
           </p>
         )}
+        {decideError && (
+          <p role="alert" className="zel-note-error mx-4 mt-3">
+            {decideError}
+          </p>
+        )}
         {pending.length > 0 && (
           <TraySection title="À tua espera" aside={<TrayPill tone="danger">{pending.length}</TrayPill>}>
             <div className="flex flex-col gap-1.5">
               {pending.slice(0, APPROVALS_SHOWN).map((a) => (
-                <TrayApprovalItem key={a.id} approval={a} now={now} onDecide={(d) => void decide(a.id, d)} />
+                <TrayApprovalItem key={a.id} approval={a} now={now} onDecide={(d) => decideHere(a.id, d)} />
               ))}
               {pending.length > APPROVALS_SHOWN && (
                 <button

@@ -40,15 +40,12 @@ function timeZone(): string {
 
 async function uploadFile(botId: string, file: File): Promise<Attachment> {
   if (file.size > MAX_UPLOAD_BYTES) throw new ApiError(413, `${file.name} é maior do que 25 MB`);
-  const res = await fetch(`${apiBaseUrl}${bot(botId)}/files`, {
-    method: "POST",
-    headers: authHeaders({
-      "content-type": file.type || "application/octet-stream",
-      "x-file-name": encodeURIComponent(file.name),
-    }),
-    body: file,
+  const headers = authHeaders({
+    "content-type": file.type || "application/octet-stream",
+    "x-file-name": encodeURIComponent(file.name),
   });
-  if (!res.ok) throw await errorFromResponse(res);
+  const res = await fetch(`${apiBaseUrl}${bot(botId)}/files`, { method: "POST", headers, body: file });
+  if (!res.ok) throw await errorFromResponse(res, headers);
   let body: unknown;
   try {
     body = await res.json();
@@ -65,7 +62,9 @@ async function uploadFile(botId: string, file: File): Promise<Attachment> {
 export const api = {
   login: (email: string, password: string) => request<Session>("/auth/login", json({ email, password })),
   me: () => request<{ user: User; tenant: Tenant }>("/auth/me"),
-  logout: () => request<void>("/auth/logout", { method: "POST" }),
+  // `token`: one that was never stored; else the stored one goes
+  logout: (token?: string) =>
+    request<void>("/auth/logout", { method: "POST", headers: token ? { authorization: `Bearer ${token}` } : undefined }),
   requestPasswordReset: (email: string) => request<void>("/auth/password-reset", json({ email })),
   confirmPasswordReset: (token: string, password: string) =>
     request<void>("/auth/password-reset/confirm", json({ token, password })),

@@ -171,15 +171,16 @@ async function follow(
       if (failures >= RESUME_MAX_FAILURES || state.runId === null) throw new ApiError(502, LOST);
       await sleep(delay, signal);
       delay = nextDelay(delay, RESUME_MAX_DELAY_MS);
+      const headers = authHeaders();
       try {
-        res = await fetchBegun(resumeUrl(botId, state.runId, state.lastSeq), { headers: authHeaders() }, signal);
+        res = await fetchBegun(resumeUrl(botId, state.runId, state.lastSeq), { headers }, signal);
       } catch {
         if (signal?.aborted) throw abortReason(signal);
         failures += 1;
         continue;
       }
       if (res.ok) break;
-      if (!retryable(res.status)) throw await errorFromResponse(res);
+      if (!retryable(res.status)) throw await errorFromResponse(res, headers);
       failures += 1;
     }
   }
@@ -192,20 +193,17 @@ export async function streamMessage(
   handlers: RunStreamHandlers,
   signal?: AbortSignal,
 ): Promise<RunOutcome | "queued"> {
+  const headers = authHeaders({ "content-type": "application/json" });
   const res = await fetchBegun(
     `${apiBaseUrl}/bots/${encodeURIComponent(botId)}/messages`,
-    {
-      method: "POST",
-      headers: authHeaders({ "content-type": "application/json" }),
-      body: JSON.stringify({ ...body, stream: true }),
-    },
+    { method: "POST", headers, body: JSON.stringify({ ...body, stream: true }) },
     signal,
   );
   if (res.status === 202) {
     res.body?.cancel().catch(() => undefined);
     return "queued";
   }
-  if (!res.ok) throw await errorFromResponse(res);
+  if (!res.ok) throw await errorFromResponse(res, headers);
   return follow(botId, res, { runId: null, lastSeq: 0, lastStatus: null, events: 0 }, handlers, signal);
 }
 
@@ -217,7 +215,8 @@ export async function followRun(
   handlers: RunStreamHandlers,
   signal?: AbortSignal,
 ): Promise<RunOutcome> {
-  const res = await fetchBegun(resumeUrl(botId, runId, after), { headers: authHeaders() }, signal);
-  if (!res.ok) throw await errorFromResponse(res);
+  const headers = authHeaders();
+  const res = await fetchBegun(resumeUrl(botId, runId, after), { headers }, signal);
+  if (!res.ok) throw await errorFromResponse(res, headers);
   return follow(botId, res, { runId, lastSeq: after, lastStatus: null, events: 0 }, handlers, signal);
 }

@@ -2,6 +2,11 @@
 
 type Area = "local" | "session";
 
+// A value that had to be kept on this computer and could not be: its message is for the user.
+export class NotStoredError extends Error {
+  override readonly name = "NotStoredError";
+}
+
 function area(which: Area): Storage | null {
   try {
     return which === "local" ? globalThis.localStorage : globalThis.sessionStorage;
@@ -18,13 +23,17 @@ export function readText(key: string, which: Area = "local"): string | null {
   }
 }
 
-export function writeText(key: string, value: string | null, which: Area = "local"): void {
+// True when the value is kept: read back, since a store may drop a write without a word.
+export function writeText(key: string, value: string | null, which: Area = "local"): boolean {
   try {
     const store = area(which);
-    if (value === null) store?.removeItem(key);
-    else store?.setItem(key, value);
+    if (!store) return false;
+    if (value === null) store.removeItem(key);
+    else store.setItem(key, value);
+    return store.getItem(key) === value;
   } catch {
     // quota or privacy mode: the value is simply not kept
+    return false;
   }
 }
 

@@ -7,17 +7,21 @@ interface Props extends Omit<InputHTMLAttributes<HTMLInputElement>, "onChange"> 
   onValue: (value: string) => void;
 }
 
-// A labelled text field of the sign-in pages.
+// A labelled text field of the sign-in pages. The aside (a link) is drawn beside the label
+// but comes after the field in the keyboard's order, so Tab goes from field to field.
 export function Field({ id, label, aside, onValue, className = "", ...input }: Props) {
   return (
-    <div>
-      <div className="flex items-baseline justify-between">
-        <label htmlFor={id} className="zel-label">
-          {label}
-        </label>
-        {aside}
-      </div>
-      <input id={id} className={`zel-field ${className}`} onChange={(e) => onValue(e.target.value)} {...input} />
+    <div className="flex flex-wrap items-baseline justify-between">
+      <label htmlFor={id} className="zel-label">
+        {label}
+      </label>
+      <input
+        id={id}
+        className={`zel-field order-last basis-full ${className}`}
+        onChange={(e) => onValue(e.target.value)}
+        {...input}
+      />
+      {aside}
     </div>
   );
 }

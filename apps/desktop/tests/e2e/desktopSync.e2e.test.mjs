@@ -1,7 +1,8 @@
 // The main window's desktop sync in the real shell, against the stand-in service: the tray's
 // state and tooltip follow the team, new approvals reach the toast window only while the user
 // looks elsewhere, an approve from the tray is decided without showing the main window, and
-// sign-out leaves the tray and the toast window with nothing of the account that left.
+// sign-out, or a session the service ends, leaves the tray, its panel, the quick window and the
+// toast window with nothing of the account that left.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import os from "node:os";
@@ -50,6 +51,10 @@ describe("the desktop sync of the main window", () => {
     await waitFor("the main page to have the focus", () =>
       app.session.execute('return document.visibilityState === "visible" && document.hasFocus()'),
     );
+  };
+  const pageText = async (label) => {
+    await app.in(label);
+    return app.session.execute("return document.body.innerText");
   };
   const listed = (id) =>
     waitFor(`approval ${id} in the tray`, async () => (await trayState()).approvals.some((a) => a.id === id));
@@ -258,11 +263,78 @@ describe("the desktop sync of the main window", () => {
     await signInMain(app);
     await waitFor("the team and its approvals in the tray", async () => (await trayState()).approvals.length > 0);
     const { approval: next } = await service.control("approval", { bot_id: "b_ines", title: "Trocar a fotografia da capa" });
-    await waitFor("the new toast", async () => (await geometry(desktop, toastWindow)).mapped && (await cards()) > 0);
+    // a reply's toast alone may come first
+    await waitFor(
+      "the new toast",
+      async () =>
+        (await geometry(desktop, toastWindow)).mapped && (await cards()) > 0 && /pede aprovação/.test(await pageText("toast")),
+    );
     await listed(next.id);
-    await app.in("toast");
-    const shown = await app.session.execute("return document.body.innerText");
+    const shown = await pageText("toast");
     assert.equal(shown.split("pede aprovação").length - 1, 1, shown);
     assert.match(shown, /Trocar a fotografia da capa/);
   });
+
+  // The stored sign-in goes, asked for or not: the tray panel and the quick window drop the
+  // account at once, while hidden, and show their signed-out state on the next show.
+  const panelHolds = async () => /à tua espera/.test(await pageText("tray")) && /Aprovar/.test(await pageText("tray"));
+  const signedOutWays = [
+    [
+      '"Terminar sessão" in the main window',
+      async () => {
+        await app.in("main");
+        await app.session.execute("document.querySelector('button[aria-label=\"Terminar sessão\"]').click()");
+      },
+    ],
+    [
+      "a session the service ends",
+      async () => {
+        await service.control("reset");
+        // its live event makes the main window ask the service again, and get refused
+        await service.control("approval", { bot_id: "b_rita", title: "Rever o orçamento" });
+        await waitFor("the sign-in page saying why", async () =>
+          (await pageText("main")).includes("A tua sessão terminou. Inicia sessão de novo."),
+        );
+      },
+    ],
+  ];
+  for (const [way, signOut] of signedOutWays) {
+    test(`${way}: the tray, the panel, the quick window and the toasts keep nothing of the account`, async () => {
+      const toastWindow = await waitFor("the toast window", () => windowOfWidth(desktop, 392));
+      await app.in("main");
+      if (await app.session.execute("return !!document.querySelector('input[type=email]')")) await signInMain(app);
+      await waitFor("the team in the tray", async () => (await trayState()).team.length > 0);
+      await item.call("org.kde.StatusNotifierItem.Activate", "640", "10");
+      await waitFor("the panel with the approvals", panelHolds);
+      await app.invoke("tray", "panel_hide");
+      await waitFor("the quick page with the team", async () => (await pageText("quick")).includes("Chefe"));
+
+      await signOut();
+      await waitFor("an empty tray", async () => {
+        const s = await trayState();
+        return s.team.length === 0 && s.approvals.length === 0 && s.attention === 0;
+      });
+      await waitFor("the tooltip", async () => (await tooltip()) === "Kalvo — Tudo calmo");
+      // hidden, not shown again yet
+      await waitFor("the panel emptied", async () => !(await panelHolds()));
+      await waitFor("the quick page's sign-in prompt", async () =>
+        (await pageText("quick")).includes("Entra na app para falares com a tua equipa."),
+      );
+      assert.doesNotMatch(await pageText("quick"), /Chefe|Aprovar/);
+      await waitFor("the toast window hidden", async () => !(await geometry(desktop, toastWindow)).mapped);
+
+      await item.call("org.kde.StatusNotifierItem.Activate", "640", "10");
+      await waitFor("the panel shown", async () => (await geometry(desktop, await windowOfWidth(desktop, 372))).mapped);
+      await sleep(1000);
+      assert.equal(await panelHolds(), false, await pageText("tray"));
+      assert.match(await pageText("tray"), /A carregar…/);
+      await app.invoke("tray", "panel_hide");
+
+      const quickWindow = await windowOfWidth(desktop, 680);
+      await desktop.x("xdotool", ["key", "--clearmodifiers", "alt+space"]);
+      await waitFor("the quick window shown", async () => (await geometry(desktop, quickWindow)).mapped);
+      assert.match(await pageText("quick"), /Entra na app para falares com a tua equipa\./);
+      await app.invoke("quick", "quick_hide");
+    });
+  }
 });

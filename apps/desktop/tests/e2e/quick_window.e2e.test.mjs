@@ -41,8 +41,7 @@ describe("the quick window in the shell started as a user starts it", () => {
     app = desktop.launch();
     const main = await waitFor("the main window", () => windowOfWidth(desktop, 1440));
     await mapped(main);
-    // The sign-in form takes the focus when it shows; the link to a new password sits between
-    // its two fields.
+    // The sign-in form takes the focus when it shows; Tab goes from the address to the password.
     const logins = async () => (await requests()).filter((p) => p === "/auth/login").length;
     const before = await logins();
     await sleep(3000);
@@ -58,7 +57,7 @@ describe("the quick window in the shell started as a user starts it", () => {
       },
       { timeout: 30000, interval: 500 },
     );
-    await keys("Tab", "Tab");
+    await keys("Tab");
     await x("type", "--delay", "30", DEMO.password);
     await keys("Return");
     await waitFor("the sign-in", async () => (await logins()) > before, { timeout: 10000 });

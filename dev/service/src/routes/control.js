@@ -24,6 +24,7 @@ export function controlRoutes(router, { store, runs, live, link, controls, reque
   const ok = (res, extra = {}) => sendJson(res, 200, { ok: true, ...extra });
 
   router.add('POST', '/__control/reset', (req, res) => {
+    for (const down of controls.failRoutes.values()) releaseHeld(down);
     runs.stopAll();
     store.reset();
     live.reset();
@@ -84,14 +85,23 @@ export function controlRoutes(router, { store, runs, live, link, controls, reque
   };
   router.add('POST', '/__control/fail-route', async (req, res) => {
     const body = await readJson(req);
-    const { status, abrupt } = body;
-    if (abrupt !== true && !(Number.isInteger(status) && status >= 400 && status <= 599))
-      throw new HttpError(400, 'status tem de ser um código de erro HTTP, ou abrupt true.');
-    controls.failRoutes.set(routeOf(body), { status, abrupt: abrupt === true, error: optionalText(body.error, 'error') });
+    const { status, abrupt, hang } = body;
+    if (abrupt !== true && hang !== true && !(Number.isInteger(status) && status >= 400 && status <= 599))
+      throw new HttpError(400, 'status tem de ser um código de erro HTTP, ou abrupt ou hang true.');
+    const route = routeOf(body);
+    releaseHeld(controls.failRoutes.get(route));
+    controls.failRoutes.set(route, {
+      status,
+      abrupt: abrupt === true,
+      held: hang === true ? new Set() : null,
+      error: optionalText(body.error, 'error'),
+    });
     ok(res);
   });
   router.add('POST', '/__control/pass-route', async (req, res) => {
-    controls.failRoutes.delete(routeOf(await readJson(req)));
+    const route = routeOf(await readJson(req));
+    releaseHeld(controls.failRoutes.get(route));
+    controls.failRoutes.delete(route);
     ok(res);
   });
 
@@ -109,6 +119,11 @@ export function controlRoutes(router, { store, runs, live, link, controls, reque
   router.add('GET', '/__control/requests', (req, res) => sendJson(res, 200, requestLog.entries()));
 
   router.add('GET', '/__control/outbox', (req, res) => sendJson(res, 200, store.outbox));
+}
+
+/** Calls held by a hanging route get no answer at all: their connections are dropped. */
+function releaseHeld(down) {
+  for (const res of down?.held ?? []) res.destroy();
 }
 
 /** The answer a `fail-next` asked for: verbatim text, a JSON body, or nothing at all. */
