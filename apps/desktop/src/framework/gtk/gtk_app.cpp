@@ -9,6 +9,7 @@
 
 #include "bench_marks.hpp"
 #include "facilities_gtk.hpp"
+#include "framework/debug_log.hpp"
 #include "framework/error_line.hpp"
 #include "framework/router.hpp"
 #include "lost_display.hpp"
@@ -58,6 +59,13 @@ const char* end_reason_text(WebKitWebProcessTerminationReason reason) {
     case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "terminado a pedido";
     default: return "falhou ou foi morto";
   }
+}
+
+// What an emit answers; one that reaches nobody is also told to a developer who asks.
+Status emitted(bool reached, const EventName& event, const std::string& target = "") {
+  if (reached) return ok();
+  debug_line("emit", event.text() + (target.empty() ? "" : " para " + target) + ": ninguém o ouve");
+  return Error{nobody_listens_text(event)};
 }
 
 }  // namespace
@@ -313,12 +321,12 @@ Status GtkApp::emit(const EventName& event_name, const Json& payload, HeldEventH
   }
   for (auto& hook : held_.sent(emission)) release.push_back(std::move(hook));
   run_hooks(std::move(release));
-  return reached ? ok() : Status(Error{nobody_listens_text(event_name)});
+  return emitted(reached, event_name);
 }
 
 Status GtkApp::emit_to(const std::string& label, const EventName& event_name, const Json& payload) {
   const std::string& event = event_name.text();
-  if (!find(label)) return Error{nobody_listens_text(event_name)};
+  if (!find(label)) return emitted(false, event_name, label);
   auto emission = std::make_shared<HeldEvents::Emission>(HeldEventHooks{});
   HeldEvents::Release release;
   bool reached = held_.hold(label, event, payload, emission, release);
@@ -328,7 +336,7 @@ Status GtkApp::emit_to(const std::string& label, const EventName& event_name, co
   }
   (void)held_.sent(emission);
   run_hooks(std::move(release));
-  return reached ? ok() : Status(Error{nobody_listens_text(event_name)});
+  return emitted(reached, event_name, label);
 }
 
 void GtkApp::finish_holding_after(const std::string& label, guint delay_ms) {
