@@ -1,6 +1,5 @@
 // KALVO_LOG in the real shell: an emit that reaches no page is written for the developer who
 // asked for it, in the shell's error-line form.
-import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
 import { waitFor } from "./desktop.mjs";
