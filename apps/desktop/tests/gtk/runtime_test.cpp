@@ -24,14 +24,14 @@ TEST(GtkRuntime, TimersAreTheLoopsOwnAndKeepTheirOrderWhateverCameBefore) {
   auto app = std::make_shared<GtkApp>(Context{}, Handlers{}, BuildOptions{});
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   std::vector<std::string> fired;
-  for (int i = 0; i < 4; ++i)
-    run_later(app, milliseconds(400), [&fired, loop](const AppHandle&) {
-      fired.push_back("long");
-      if (fired.size() == 6) g_main_loop_quit(loop);
-    });
-  run_later(app, milliseconds(250), [&fired](const AppHandle&) { fired.push_back("short"); });
+  auto note = [&fired, loop](const char* what) {
+    fired.push_back(what);
+    if (fired.size() == 6) g_main_loop_quit(loop);
+  };
+  for (int i = 0; i < 4; ++i) run_later(app, milliseconds(400), [&note](const AppHandle&) { note("long"); });
+  run_later(app, milliseconds(250), [&note](const AppHandle&) { note("short"); });
   App* runtime = app.get();
-  app->spawn([&fired, runtime] { runtime->run_on_main([&fired] { fired.push_back("task"); }); });
+  app->spawn([&note, runtime] { runtime->run_on_main([&note] { note("task"); }); });
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
   EXPECT_EQ(fired, (std::vector<std::string>{"task", "short", "long", "long", "long", "long"}));
