@@ -1,6 +1,7 @@
 #pragma once
 // What the shell is written against: one application with managed state, windows by
 // label, events to pages, main-thread dispatch, a small runtime, monitors and facilities.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +78,9 @@ class App : public Facilities {
   virtual bool on_main_thread() const = 0;
   // The runtime: a small pool of worker threads for runtime commands and facility tasks.
   virtual void spawn(std::function<void()> task) = 0;
+  // Runs `task` on the event loop's thread once `delay` has passed, on the loop's own timer, so
+  // no thread waits meanwhile. From any thread.
+  virtual void run_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
   // Asks the event loop to end with a code; false when the request cannot be delivered.
   virtual bool request_exit(int code) = 0;
 

@@ -1,5 +1,7 @@
 #include "held_events.hpp"
 
+#include "debug_log.hpp"
+
 namespace kalvo::fw {
 
 unsigned HeldEvents::start(const std::string& label) {
@@ -22,6 +24,8 @@ bool HeldEvents::hold(const std::string& label, const std::string& event, const 
   if (it == slots_.end() || !it->second.holding) return false;
   Slot& slot = it->second;
   if (slot.copies.size() >= kMaxPerWindow) {
+    debug_line("held",
+               "a janela " + label + " tem demasiados eventos guardados e deixa cair " + slot.copies.front().event);
     let_go(*slot.copies.front().emission, overflow);
     slot.copies.pop_front();
   }
@@ -49,6 +53,7 @@ HeldEvents::Release HeldEvents::finish(const std::string& label, unsigned number
   slot.holding = false;
   for (Copy& copy : slot.copies) {
     if (!listens(copy.event)) {
+      debug_line("held", "a página da janela " + label + " não ouve " + copy.event + " e deixa-o cair");
       let_go(*copy.emission, release);
       continue;
     }

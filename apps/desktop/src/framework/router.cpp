@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "args.hpp"
+#include "error_line.hpp"
 
 namespace kalvo::fw {
 
@@ -86,6 +87,12 @@ const std::map<std::string, FrameworkCommand, std::less<>>& framework_commands()
 }
 
 }  // namespace
+
+void reject_thrown(const Responder& responder, const std::string& command) {
+  const std::string text = current_exception_text();
+  write_error_line("o comando " + command + " falhou: " + text);
+  responder.reject(text);
+}
 
 bool is_framework_command(const std::string& name) { return name.find('|') != std::string::npos; }
 

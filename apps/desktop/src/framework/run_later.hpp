@@ -1,8 +1,6 @@
 #pragma once
-// The framework has no timer: a worker sleeps, then hands the task to the main thread.
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "app.hpp"
@@ -13,12 +11,8 @@ namespace kalvo::fw {
 template <typename Fn>
 void run_later(const AppHandle& app, std::chrono::milliseconds delay, Fn run) {
   std::weak_ptr<App> weak = app;
-  app->spawn([weak, delay, run = std::move(run)] {
-    std::this_thread::sleep_for(delay);
-    if (auto app = weak.lock())
-      app->run_on_main([weak, run] {
-        if (auto app = weak.lock()) run(app);
-      });
+  app->run_after(delay, [weak, run = std::move(run)] {
+    if (auto app = weak.lock()) run(app);
   });
 }
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "dispatcher.hpp"
 #include "framework/error_line.hpp"
@@ -49,6 +51,22 @@ std::string working_directory() {
 }
 
 void on_second_instance(const fw::AppHandle& app, const fw::Handoff&) { show_main_window(app); }
+
+// A thread of its own, as the listener waits for the app's whole life and must keep no runtime
+// worker from commands. It holds the app weakly: the app ends on the main thread.
+std::thread listen_for_launches(const fw::AppHandle& app, const std::shared_ptr<fw::SingleInstance>& instance) {
+  if (!instance) return {};
+  try {
+    return std::thread([weak = std::weak_ptr<fw::App>(app), instance] {
+      instance->serve([&weak](fw::Handoff handoff) {
+        if (auto app = weak.lock()) on_second_instance(app, handoff);
+      });
+    });
+  } catch (const std::system_error& error) {
+    fw::write_error_line(std::string("instância única: sem fio para ouvir: ") + error.what());
+    return {};
+  }
+}
 
 }  // namespace
 
@@ -115,12 +133,11 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args,
     return 1;
   }
   fw::AppHandle app = std::move(built).value();
-  if (instance) {
-    app->spawn([app, listener = instance] {
-      listener->serve([&app](fw::Handoff handoff) { on_second_instance(app, handoff); });
-    });
-  }
-  return backend.run(app);
+  std::thread listening = listen_for_launches(app, instance);
+  const int code = backend.run(app);
+  if (instance) instance->stop();  // the exit event has, unless the loop ended without it
+  if (listening.joinable()) listening.join();
+  return code;
 }
 
 }  // namespace kalvo

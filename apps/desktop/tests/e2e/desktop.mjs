@@ -263,6 +263,7 @@ async function startIn(base, env, dirs, children, { screen, openbox, tray, notif
     env,
     dirs,
     isolated: Boolean(holder),
+    xServer: xvfb.child,
     socketPath: path.join(tmp, `${IDENTIFIER}_si.sock`),
     // Starts a process as the app would be started on this desktop.
     spawn(command, args = [], extraEnv = {}) {

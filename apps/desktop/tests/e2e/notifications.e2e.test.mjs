@@ -24,7 +24,7 @@ describe("system notifications", () => {
     daemon = childrenOf(process.pid).find((p) => p.cmdline[0] === "dunst");
   });
 
-  test("with the daemon stopped, a notification and the next command answer at once", async () => {
+  test("with the daemon stopped, a notification and the next command answer at once, and its failure is written", async () => {
     assert.ok(daemon, "dunst runs");
     process.kill(daemon.pid, "SIGSTOP");
     const started = Date.now();
@@ -33,6 +33,11 @@ describe("system notifications", () => {
     assert.equal(info.ok?.shortcut, "⌥Espaço");
     // A D-Bus call to a stopped daemon waits 25 s for its answer.
     assert.ok(Date.now() - started < 5000, `answered after ${Date.now() - started} ms`);
+    // The calls that get no answer (the daemon's version, then the notification) fail once D-Bus
+    // gives up on them, 25 s each, and that is written out.
+    await waitFor("the notification's line", () => app.driver.log().includes("kalvo: a notificação não foi mostrada: "), {
+      timeout: 70000,
+    });
   });
 
   test("a toast raised while the toast page starts on a busy machine is shown or becomes a notification", async () => {

@@ -102,6 +102,33 @@ TEST(Dispatcher, UpdatesAnswerOnTheRuntime) {
   }
 }
 
+// A runtime body that throws is answered all the same, with the error's text, and seen on
+// standard error; an exception of no standard kind gets a plain word.
+TEST(Dispatcher, ARuntimeCommandThatThrowsIsRejectedAndWritesItsLine) {
+  struct Case {
+    std::function<CommandResult(const AppHandle&)> body;
+    const char* text;
+  };
+  const Case cases[] = {
+      {[](const AppHandle&) -> CommandResult { throw std::runtime_error("disco cheio"); }, "disco cheio"},
+      {[](const AppHandle&) -> CommandResult { throw 3; }, "erro desconhecido"},
+  };
+  for (const auto& c : cases) {
+    auto app = make_shell_app();
+    fw::AppHandle handle = app;
+    Answer answer;
+    fw::Invocation call = page_call("check_update", Json::object(), "main", answer);
+    on_runtime(c.body)(handle, call);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app->run_spawned(), 1u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("kalvo: o comando check_update falhou: ") + c.text + "\n");
+    ASSERT_TRUE(answer.answered);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.value, Json(c.text));
+  }
+}
+
 TEST(Dispatcher, InstallUpdateAnswersWithWhatTheInstallerReports) {
   struct Case {
     fw::Status installed;

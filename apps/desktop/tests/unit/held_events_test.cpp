@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine_support.hpp"
+#include "framework/debug_log.hpp"
+
 namespace kalvo::test {
 namespace {
 
@@ -123,6 +126,28 @@ TEST(HeldEvents, AnEndMeantForAnEarlierStartOfThePageDoesNothing) {
   EXPECT_EQ(counted.lost, 1);
   Counted unheld;
   EXPECT_FALSE(offer(held, {"tray", "unknown"}, "kalvo-tray-show", nullptr, unheld));
+}
+
+// A developer sees what a page dropped only when KALVO_LOG asks for it, in the error-line form.
+TEST(HeldEvents, ADroppedEventIsWrittenOnlyWhenKalvoLogAsksForIt) {
+  struct Case {
+    std::optional<std::string> log;
+    bool written;
+  } cases[] = {{std::nullopt, false}, {"emit", false}, {"held", true},
+               {"emit,held", true},   {"all", true},   {"xheld", false}};
+  for (const auto& c : cases) {
+    ScopedEnv env("KALVO_LOG", c.log);
+    HeldEvents held;
+    held.start("tray");
+    Counted counted;
+    (void)offer(held, {"tray"}, "kalvo-toast", 1, counted);
+    Got got;
+    testing::internal::CaptureStderr();
+    run(finish(held, "tray", {}, got));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              c.written ? "kalvo: held: a página da janela tray não ouve kalvo-toast e deixa-o cair\n" : "")
+        << c.log.value_or("(unset)");
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(MainWindowShow, AHiddenWindowStaysSeeThroughUntilItsPageDrew) {
   main->ops.clear();
   show_main_window(app);
   EXPECT_EQ(std::count(main->ops.begin(), main->ops.end(), "dim"), 0) << "already shown";
-  (void)app->run_spawned();
+  (void)app->advance(kPastEveryBound);
   EXPECT_EQ(main->opacity, 1) << "the bound after the page's word changes nothing";
 
   ASSERT_TRUE(app->window("main")->hide().ok());
@@ -34,7 +34,7 @@ TEST(MainWindowShow, AHiddenWindowStaysSeeThroughUntilItsPageDrew) {
   ASSERT_TRUE(app->window("main")->hide().ok());
   show_main_window(app);
   EXPECT_EQ(main->opacity, 0) << "an earlier show's word does not count for this one";
-  EXPECT_EQ(app->run_spawned(), 2u);
+  EXPECT_EQ(app->advance(kPastEveryBound), 2u);
   EXPECT_EQ(main->opacity, 1) << "a page that never answers holds it unseen only for the bound";
 }
 
@@ -44,7 +44,7 @@ TEST(MainWindowShow, AtStartItIsShownAsItIs) {
   auto main = app->window_state("main");
   EXPECT_TRUE(main->visible);
   EXPECT_EQ(main->opacity, 1);
-  EXPECT_EQ(app->run_spawned(), 0u);
+  EXPECT_EQ(app->advance(kPastEveryBound), 0u);
 }
 
 }  // namespace

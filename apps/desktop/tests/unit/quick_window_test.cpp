@@ -84,9 +84,9 @@ TEST(QuickHide, TheShellAsksAListeningPageFirstAndHidesByItselfOnlyWhenThePageIs
     EXPECT_EQ(events_named(app, "kalvo-quick-leave")[0].target, "quick");
     EXPECT_TRUE(app->window_state("quick")->visible) << "the page draws its empty state first";
     if (shown_again) show_quick_window(app);
-    const auto asked = std::chrono::steady_clock::now();
-    EXPECT_EQ(app->run_spawned(), 1u);
-    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(150));
+    EXPECT_EQ(app->advance(std::chrono::milliseconds(149)), 0u);
+    EXPECT_TRUE(app->window_state("quick")->visible) << "the page has its time to answer";
+    EXPECT_EQ(app->advance(std::chrono::milliseconds(1)), 1u);
     EXPECT_EQ(app->window_state("quick")->visible, shown_again) << "a show after the ask keeps the window";
   }
 }

@@ -16,14 +16,7 @@
 namespace kalvo::test {
 namespace {
 
-// The runtime's tasks on threads of their own: the single-instance listener blocks until exit.
-class ThreadedFakeApp : public fw::fake::FakeApp {
- public:
-  using FakeApp::FakeApp;
-  void spawn(std::function<void()> task) override { std::thread(std::move(task)).detach(); }
-};
-
-// Builds a FakeApp and "runs" it: set-up once, then the exit event.
+// Builds a FakeApp and "runs" it: set-up once, what the test does meanwhile, then the exit event.
 class FakeBackend : public fw::Backend {
  public:
   fw::Result<fw::AppHandle> build(fw::Context context, fw::Handlers handlers,
@@ -31,18 +24,20 @@ class FakeBackend : public fw::Backend {
     built = true;
     if (!failure.empty()) return fw::Error{failure};
     context_identifier = context.config.identifier;
-    app = std::make_shared<ThreadedFakeApp>(options.args);
+    app = std::make_shared<fw::fake::FakeApp>(options.args);
     put_states(app->states());
     handlers_ = std::move(handlers);
     return fw::AppHandle(app);
   }
   int run(const fw::AppHandle& handle) override {
     handlers_.setup(handle);
+    if (during) during();
     handlers_.run_event(handle, {fw::RunEvent::Kind::Exit});
     return 7;
   }
 
   std::string failure;
+  std::function<void()> during;
   bool built = false;
   std::string context_identifier;
   std::shared_ptr<fw::fake::FakeApp> app;
@@ -102,6 +97,33 @@ TEST(Startup, ASecondLaunchHandsOffAndEndsWithZeroBeforeBuilding) {
   FakeBackend backend;
   EXPECT_EQ(run_with(backend, {"/usr/bin/kalvo"}, [&] { return test_context(id); }), 0);
   EXPECT_FALSE(backend.built);
+}
+
+// The listener waits on a thread of its own, not as a runtime task that would hold a worker for
+// the app's life: a later launch reaches it while no runtime task has run.
+TEST(Startup, ALaterLaunchShowsTheMainWindowWithoutARuntimeWorker) {
+  TempDir runtime;
+  ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+  ::chmod(runtime.path().c_str(), 0700);
+  const std::string id = unique_identifier("listen");
+  FakeBackend backend;
+  bool shown = false;
+  backend.during = [&] {
+    fw::WindowDef main;
+    main.label = "main";
+    ASSERT_TRUE(backend.app->create_window(main).ok());
+    (void)backend.app->window("main")->hide();
+    auto later = fw::SingleInstance::start(fw::single_instance_path(id), fw::single_instance_lock_path(id),
+                                           fw::handoff_message("/", {"kalvo"}));
+    ASSERT_EQ(later.outcome, fw::SingleInstance::Outcome::HandedOff);
+    for (int i = 0; i < 500 && !shown; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      shown = backend.app->window_state("main")->visible;
+    }
+  };
+  EXPECT_EQ(run_with(backend, {"/usr/bin/kalvo"}, [&] { return test_context(id); }), 7);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(left_in_tmp(id), std::vector<std::string>{});
 }
 
 // Without a runtime folder there is no lock: the launch says so and starts all the same.

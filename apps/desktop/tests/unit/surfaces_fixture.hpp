@@ -2,6 +2,7 @@
 // The shell app with its four windows, and a menu-bar icon put straight into TrayState.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "tray/tray_state.hpp"
 
 namespace kalvo::test {
+
+// Longer than every bound a window waits for its page; the fake's clock only moves when told.
+constexpr auto kPastEveryBound = std::chrono::seconds(10);
 
 // A fake icon in TrayState as the set-up step leaves it, over the given base image.
 inline std::shared_ptr<fw::fake::FakeTray::Record> install_tray(const std::shared_ptr<fw::fake::FakeApp>& app,

@@ -132,7 +132,7 @@ TEST_F(ShowToast, AHeldToastShowsTheWindowOnlyOnceTakenAndSizedAndOneDroppedBeco
     EXPECT_EQ(value_of(toast_hide(starting)), Json(nullptr));
     starting->release_held(taken);
     if (taken) (void)toast_resize(starting, 130);
-    (void)starting->run_spawned();
+    (void)starting->advance(kPastEveryBound);
     auto toast = starting->window_state("toast");
     EXPECT_EQ(toast->ops,
               (taken ? std::vector<std::string>{"position", "size", "dim", "size", "size", "dim", "show", "opaque"}
@@ -154,7 +154,7 @@ TEST_F(ShowToast, AToastThePageNeverSizesShowsAfterABoundUnlessThePageHidTheWind
     show_toast(bare, "T", "B", std::nullopt, Json(nullptr));
     if (hidden) (void)toast_hide(bare);
     EXPECT_FALSE(bare->window_state("toast")->visible);
-    EXPECT_EQ(bare->run_spawned(), 2u);
+    EXPECT_EQ(bare->advance(kPastEveryBound), 2u);
     EXPECT_EQ(bare->window_state("toast")->visible, !hidden);
     EXPECT_EQ(bare->window_state("toast")->opacity, hidden ? 0 : 1);
     EXPECT_FALSE(bare->window_state("toast")->focused);
@@ -176,7 +176,7 @@ TEST_F(ShowToast, AWindowShownFromHiddenStaysSeeThroughUntilThePageDrewTheToast)
   (void)toast_drawn(app);
   const std::vector<std::string> ops{"position", "size", "dim", "show", "opaque", "position", "size", "show"};
   EXPECT_EQ(toast->ops, ops);
-  EXPECT_EQ(app->run_spawned(), 3u);
+  EXPECT_EQ(app->advance(kPastEveryBound), 3u);
   EXPECT_EQ(toast->ops, ops) << "the bounds after the page's word change nothing";
 }
 
@@ -191,7 +191,7 @@ TEST_F(ShowToast, AHideShrinksTheWindowSeeThroughAndATakenToastKeepsItShown) {
     show_toast(bare, "1", "", std::nullopt, Json(nullptr));
     (void)toast_resize(bare, 240);
     (void)toast_drawn(bare);
-    (void)bare->run_spawned();
+    (void)bare->advance(kPastEveryBound);
     toast->ops.clear();
     EXPECT_EQ(value_of(toast_hide(bare)), Json(nullptr));
     EXPECT_EQ(toast->ops, (std::vector<std::string>{"dim", "size"}));
@@ -203,7 +203,7 @@ TEST_F(ShowToast, AHideShrinksTheWindowSeeThroughAndATakenToastKeepsItShown) {
       EXPECT_EQ(toast->opacity, 0) << "still see-through while its page draws";
       (void)toast_drawn(bare);
     }
-    (void)bare->run_spawned();
+    (void)bare->advance(kPastEveryBound);
     EXPECT_EQ(toast->visible, another);
     EXPECT_EQ(toast->opacity, another ? 1 : 0);
   }
@@ -239,7 +239,7 @@ TEST(ToastCommands, ResizeClampsAndHideHides) {
   auto app = app_with_windows();
   EXPECT_TRUE(app->window("toast")->show().ok());
   EXPECT_EQ(value_of(toast_hide(app)), Json(nullptr));
-  EXPECT_EQ(app->run_spawned(), 1u);
+  EXPECT_EQ(app->advance(kPastEveryBound), 1u);
   EXPECT_FALSE(app->window_state("toast")->visible);
   auto bare = make_shell_app();
   EXPECT_EQ(value_of(toast_resize(bare, 100)), Json(nullptr));

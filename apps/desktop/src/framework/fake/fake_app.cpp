@@ -1,5 +1,7 @@
 #include "fake_app.hpp"
 
+#include <algorithm>
+
 namespace kalvo::fw::fake {
 
 Status FakeWindow::change(const std::string& op, const std::function<void(FakeWindowState&)>& effect) {
@@ -178,6 +180,29 @@ size_t FakeApp::run_spawned() {
     task();
     ++ran;
   }
+}
+
+void FakeApp::run_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  std::lock_guard lock(*mutex_);
+  timers_.emplace(clock_ + std::max(delay, std::chrono::milliseconds(0)), std::move(task));
+}
+
+size_t FakeApp::advance(std::chrono::milliseconds by) {
+  size_t ran = 0;
+  std::unique_lock lock(*mutex_);
+  const auto until = clock_ + by;
+  while (!timers_.empty() && timers_.begin()->first <= until) {
+    auto due = timers_.begin();
+    clock_ = due->first;
+    auto task = std::move(due->second);
+    timers_.erase(due);
+    lock.unlock();
+    task();
+    ++ran;
+    lock.lock();
+  }
+  clock_ = until;
+  return ran;
 }
 
 bool FakeApp::request_exit(int code) {

@@ -2,6 +2,7 @@
 // A backend for unit tests: records every window operation, event, tray and notification it
 // is given, answers queries from values the test sets, and runs "main-thread" work inline.
 // It refuses what the GTK backend refuses; runtime tasks wait until the test runs them.
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -101,6 +102,8 @@ class FakeApp : public App {
   void run_on_main(std::function<void()> task) override { task(); }
   bool on_main_thread() const override { return true; }
   void spawn(std::function<void()> task) override;
+  // On the test's clock, which only advance() moves.
+  void run_after(std::chrono::milliseconds delay, std::function<void()> task) override;
   bool request_exit(int code) override;
   std::optional<PhysicalPosition> cursor_position() override { return cursor; }
   std::optional<Monitor> monitor_from_point(PhysicalPosition point) override;
@@ -145,6 +148,9 @@ class FakeApp : public App {
   void listen(const std::string& label, const std::set<std::string>& events);
   // Runs the runtime tasks spawned so far, and those they spawn; how many ran.
   size_t run_spawned();
+  // Moves the test's clock on by `by`, running in order of their time the timers that come due,
+  // those they set included; how many ran.
+  size_t advance(std::chrono::milliseconds by);
 
  private:
   std::shared_ptr<std::mutex> mutex_;
@@ -154,6 +160,8 @@ class FakeApp : public App {
   std::vector<EmittedEvent> events_;
   std::vector<HeldEventHooks> held_;
   std::deque<std::function<void()>> spawned_;
+  std::chrono::milliseconds clock_{0};
+  std::multimap<std::chrono::milliseconds, std::function<void()>> timers_;  // by due time, then in order set
   std::shared_ptr<FakeTray::Record> tray_;
   std::vector<std::pair<std::string, std::string>> notifications_;
   std::vector<std::string> urls_;

@@ -2,15 +2,20 @@
 
 #include <glib-unix.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "bench_marks.hpp"
 #include "facilities_gtk.hpp"
+#include "framework/debug_log.hpp"
 #include "framework/error_line.hpp"
 #include "framework/router.hpp"
+#include "lost_display.hpp"
 #include "main_thread_tray.hpp"
 #include "monitors.hpp"
+#include "page_gone.hpp"
 #include "page_reply.hpp"
 #include "page_rules.hpp"
 #include "web_context.hpp"
@@ -25,6 +30,8 @@ constexpr const char* kForeignSender = "origem não autorizada";
 constexpr guint kHoldAfterLoadMs = 5000;
 // ...and this long after its first listener, for the listeners it confirms right after.
 constexpr guint kHoldAfterListenMs = 100;
+// How long the views that shared an ended web process take to tell of it, one after the other.
+constexpr auto kEndsGathered = std::chrono::milliseconds(250);
 
 std::string random_token() {
   std::random_device device;
@@ -44,6 +51,21 @@ std::optional<Json> message_json(JSCValue* value) {
   g_free(text);
   if (parsed.is_discarded()) return std::nullopt;
   return parsed;
+}
+
+const char* end_reason_text(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "excedeu o limite de memória";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "terminado a pedido";
+    default: return "falhou ou foi morto";
+  }
+}
+
+// What an emit answers; one that reaches nobody is also told to a developer who asks.
+Status emitted(bool reached, const EventName& event, const std::string& target = "") {
+  if (reached) return ok();
+  debug_line("emit", event.text() + (target.empty() ? "" : " para " + target) + ": ninguém o ouve");
+  return Error{nobody_listens_text(event)};
 }
 
 }  // namespace
@@ -103,6 +125,7 @@ WindowHooks GtkApp::make_hooks() {
     if (!self) return;
     self->finish_holding_after(label, kHoldAfterLoadMs);  // a failed load finishes too
     if (label != self->main_label()) return;
+    if (!self->reload_after_main_.empty()) self->reload_pages(std::exchange(self->reload_after_main_, {}));
     bench_mark("loaded");
     if (self->main_loaded_) return;
     self->main_loaded_ = true;
@@ -119,6 +142,9 @@ WindowHooks GtkApp::make_hooks() {
   };
   hooks.destroyed = [weak](const std::string& label) {
     if (auto self = weak.lock()) self->on_destroyed(label);
+  };
+  hooks.web_process_ended = [weak](const std::string& label, WebKitWebProcessTerminationReason reason) {
+    if (auto self = weak.lock()) self->on_web_process_ended(label, reason);
   };
   hooks.open_external = [weak](const std::string& url) {
     if (auto self = weak.lock())
@@ -143,21 +169,55 @@ void GtkApp::on_page_call(const std::string& label, WebKitWebView* view, JSCValu
   Invocation invocation{call.name, std::move(call.payload), label, label, reply_responder(reply, js, dispatch_)};
   try {
     route_invocation(shared_from_this(), context_.access, subscriptions_, handlers_, invocation);
-  } catch (const std::exception& error) {
-    invocation.responder.reject(error.what());
   } catch (...) {
-    invocation.responder.reject(kNoAnswer);
+    reject_thrown(invocation.responder, invocation.name);
   }
+}
+
+void GtkApp::on_web_process_ended(const std::string& label, WebKitWebProcessTerminationReason reason) {
+  if (dispatch_->closed()) return;
+  ended_views_.insert(label);
+  if (end_reason_) return;
+  end_reason_ = reason;
+  run_after(kEndsGathered, [weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->after_web_process_end();
+  });
+}
+
+// The stores outlive the web process, so a page loaded again finds its sign-in as it was.
+void GtkApp::after_web_process_end() {
+  const auto reason = *std::exchange(end_reason_, std::nullopt);
+  stalled_.merge(ended_views_);
+  ended_views_.clear();
+  const bool reload = web_ends_.reload_after_end(WebProcessEnds::Clock::now());
+  write_error_line(std::string("o processo das páginas terminou (") + end_reason_text(reason) + "); " +
+                   (reload ? "as páginas voltam a carregar" : "terminou três vezes num minuto e fica parado"));
+  if (reload) return reload_pages(std::exchange(stalled_, {}));
+  auto main = find(main_label());
+  if (!stalled_.count(main_label()) || !main || !main->view()) return;  // a working main page stays
+  show_page_gone(main->widget(), main->view(), [weak = weak_from_this()] {
+    if (auto self = weak.lock()) {
+      self->web_ends_.forget();
+      self->reload_pages(std::exchange(self->stalled_, {}));
+    }
+  });
+}
+
+// The main page first, as at start: the others follow once it has loaded.
+void GtkApp::reload_pages(std::set<std::string> labels) {
+  auto main = find(main_label());
+  if (labels.erase(main_label()) && main && main->view()) {
+    reload_after_main_ = std::move(labels);
+    return webkit_web_view_reload(main->view());
+  }
+  for (const auto& label : labels)
+    if (auto window = find(label); window && window->view()) webkit_web_view_reload(window->view());
 }
 
 void GtkApp::window_event(const std::string& label, WindowEvent::Kind kind, bool* prevent) {
   if (!handlers_.window_event) return;
   WindowEvent event{label, kind, false};
-  try {
-    handlers_.window_event(shared_from_this(), event);
-  } catch (...) {
-    // A handler failure leaves the window as it is.
-  }
+  run_reporting([&] { handlers_.window_event(shared_from_this(), event); });  // the window stays as it is
   if (prevent) *prevent = event.prevent_close;
 }
 
@@ -165,11 +225,7 @@ void GtkApp::run_event(RunEvent::Kind kind) {
   if (!handlers_.run_event) return;
   RunEvent event;
   event.kind = kind;
-  try {
-    handlers_.run_event(shared_from_this(), event);
-  } catch (...) {
-    // A run event only tells the app; its handler's failure must not unwind into GLib.
-  }
+  run_reporting([&] { handlers_.run_event(shared_from_this(), event); });
 }
 
 void GtkApp::on_destroyed(const std::string& label) {
@@ -265,12 +321,12 @@ Status GtkApp::emit(const EventName& event_name, const Json& payload, HeldEventH
   }
   for (auto& hook : held_.sent(emission)) release.push_back(std::move(hook));
   run_hooks(std::move(release));
-  return reached ? ok() : Status(Error{nobody_listens_text(event_name)});
+  return emitted(reached, event_name);
 }
 
 Status GtkApp::emit_to(const std::string& label, const EventName& event_name, const Json& payload) {
   const std::string& event = event_name.text();
-  if (!find(label)) return Error{nobody_listens_text(event_name)};
+  if (!find(label)) return emitted(false, event_name, label);
   auto emission = std::make_shared<HeldEvents::Emission>(HeldEventHooks{});
   HeldEvents::Release release;
   bool reached = held_.hold(label, event, payload, emission, release);
@@ -280,7 +336,7 @@ Status GtkApp::emit_to(const std::string& label, const EventName& event_name, co
   }
   (void)held_.sent(emission);
   run_hooks(std::move(release));
-  return reached ? ok() : Status(Error{nobody_listens_text(event_name)});
+  return emitted(reached, event_name, label);
 }
 
 void GtkApp::finish_holding_after(const std::string& label, guint delay_ms) {
@@ -309,13 +365,7 @@ void GtkApp::finish_holding(const std::string& label, unsigned number) {
 void GtkApp::run_hooks(HeldEvents::Release hooks) {
   if (hooks.empty()) return;
   run_on_main([hooks = std::move(hooks)] {
-    for (const auto& hook : hooks) {
-      try {
-        hook();
-      } catch (...) {
-        // One hook's failure leaves the others to run.
-      }
-    }
+    for (const auto& hook : hooks) run_reporting(hook);  // one hook's failure leaves the others to run
   });
 }
 
@@ -327,6 +377,20 @@ void GtkApp::run_on_main(std::function<void()> task) {
 }
 
 void GtkApp::spawn(std::function<void()> task) { (void)pool_.spawn(std::move(task)); }
+
+void GtkApp::run_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  if (dispatch_->closed()) return;
+  using Task = std::function<void()>;
+  const auto ms = static_cast<guint>(std::clamp<std::chrono::milliseconds::rep>(delay.count(), 0, G_MAXUINT));
+  // The default context's timer: safe to add from any thread, run by the main loop.
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, ms,
+      [](gpointer data) -> gboolean {
+        run_reporting(*static_cast<Task*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
+}
 
 bool GtkApp::request_exit(int code) {
   if (dispatch_->closed()) return false;
@@ -385,10 +449,12 @@ Status GtkApp::register_quick_shortcut() {
   });
 }
 
-// Handed to the notifier: the daemon's answer is not waited for, and its failure is ignored.
+// Handed to the notifier: the daemon's answer is not waited for; its failure is only written.
 Status GtkApp::show_notification(const std::string& title, const std::string& body) {
-  bool queued = notifier_.spawn(
-      [name = context_.config.product_name, title, body] { (void)show_system_notification(name, title, body); });
+  bool queued = notifier_.spawn([name = context_.config.product_name, title, body] {
+    auto shown = show_system_notification(name, title, body);
+    if (!shown.ok()) write_error_line("a notificação não foi mostrada: " + shown.error());
+  });
   return queued ? ok() : Status(Error{kNoLoop});
 }
 
@@ -417,13 +483,8 @@ void GtkApp::start_loop() {
     request_exit(1);
     return;
   }
-  if (handlers_.setup) {
-    try {
-      handlers_.setup(shared_from_this());
-    } catch (...) {
-      // Set-up writes its own lines; what escapes it must not keep the loop from running.
-    }
-  }
+  // What escapes set-up must not keep the loop from running.
+  if (handlers_.setup) run_reporting([this] { handlers_.setup(shared_from_this()); });
   run_event(RunEvent::Kind::Ready);
 }
 
@@ -434,12 +495,17 @@ int GtkApp::run() {
     static_cast<GtkApp*>(data)->request_exit(0);
     return G_SOURCE_CONTINUE;
   };
-  const guint term = g_unix_signal_add(SIGTERM, on_signal, this);
-  const guint interrupt = g_unix_signal_add(SIGINT, on_signal, this);
+  // A closed terminal ends the app as a desktop's quit does.
+  const guint signals[] = {g_unix_signal_add(SIGTERM, on_signal, this), g_unix_signal_add(SIGINT, on_signal, this),
+                           g_unix_signal_add(SIGHUP, on_signal, this)};
+  on_lost_display([this] {
+    dispatch_->close();
+    run_event(RunEvent::Kind::Exit);
+  });
   dispatch_->post([this] { start_loop(); });  // once the loop runs
   g_main_loop_run(loop_);
-  g_source_remove(term);
-  g_source_remove(interrupt);
+  for (guint source : signals) g_source_remove(source);
+  on_lost_display({});
   dispatch_->close();
   run_event(RunEvent::Kind::Exit);
   pool_.stop();

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "event_delivery.hpp"
@@ -17,6 +19,7 @@
 #include "framework/subscriptions.hpp"
 #include "gtk_window.hpp"
 #include "main_dispatch.hpp"
+#include "web_process_ends.hpp"
 #include "window_builder.hpp"
 #include "worker_pool.hpp"
 
@@ -38,6 +41,7 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   void run_on_main(std::function<void()> task) override;
   bool on_main_thread() const override { return dispatch_->on_main(); }
   void spawn(std::function<void()> task) override;
+  void run_after(std::chrono::milliseconds delay, std::function<void()> task) override;
   bool request_exit(int code) override;
   std::optional<PhysicalPosition> cursor_position() override;
   std::optional<Monitor> monitor_from_point(PhysicalPosition point) override;
@@ -67,6 +71,10 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   void finish_holding_after(const std::string& label, guint delay_ms);
   void finish_holding(const std::string& label, unsigned number);
   void run_hooks(HeldEvents::Release hooks);
+  // The views that share the web process each tell of its end; they are answered together.
+  void on_web_process_ended(const std::string& label, WebKitWebProcessTerminationReason reason);
+  void after_web_process_end();
+  void reload_pages(std::set<std::string> labels);
 
   Context context_;
   Handlers handlers_;
@@ -83,6 +91,13 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   WebKitWebContext* web_ = nullptr;
   std::shared_ptr<const WindowHooks> hooks_;
   bool main_loaded_ = false;  // main thread only: the main page's first load has finished
+  // Main thread only: the web process's ends; the views that told of the latest, those left
+  // without their pages while the ends come too often, those to reload once the main page has.
+  WebProcessEnds web_ends_;
+  std::set<std::string> ended_views_;
+  std::set<std::string> stalled_;
+  std::set<std::string> reload_after_main_;
+  std::optional<WebKitWebProcessTerminationReason> end_reason_;  // while the views' word is gathered
   GMainLoop* loop_ = nullptr;
   std::atomic<int> exit_code_{0};
   std::atomic<bool> loop_running_{false};

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "framework/error_line.hpp"
+
 namespace kalvo::fw::gtk {
 
 MainDispatch::MainDispatch() : main_id_(std::this_thread::get_id()) {}
@@ -31,13 +33,7 @@ void MainDispatch::drain() {
     batch.swap(queue_);
     scheduled_ = false;
   }
-  for (auto& task : batch) {
-    try {
-      task();
-    } catch (...) {
-      // A task that throws must not unwind into GLib.
-    }
-  }
+  for (auto& task : batch) run_reporting(task);  // a task that throws must not unwind into GLib
 }
 
 bool MainDispatch::run_and_wait(std::function<void()> task) {

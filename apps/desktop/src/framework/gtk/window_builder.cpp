@@ -108,6 +108,11 @@ void connect_signals(GtkWidget* window, WebKitWebView* view, WebKitUserContentMa
                      wiring(data).hooks->load_finished(wiring(data).label);
                    }),
                    wire);
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+                     wiring(data).hooks->web_process_ended(wiring(data).label, reason);
+                   }),
+                   wire);
   g_signal_connect(view, "create",
                    G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }),
                    nullptr);

@@ -25,6 +25,7 @@ struct WindowHooks {
   std::function<void(const std::string&, bool focused)> focus;
   std::function<void(const std::string&)> destroyed;
   std::function<void(const std::string& url)> open_external;
+  std::function<void(const std::string&, WebKitWebProcessTerminationReason)> web_process_ended;
 };
 
 struct WindowEnv {

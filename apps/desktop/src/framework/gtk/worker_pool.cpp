@@ -1,5 +1,7 @@
 #include "worker_pool.hpp"
 
+#include "framework/error_line.hpp"
+
 namespace kalvo::fw::gtk {
 
 WorkerPool::WorkerPool(size_t threads) : shared_(std::make_shared<Shared>()) {
@@ -18,11 +20,7 @@ void WorkerPool::work(const std::shared_ptr<Shared>& shared) {
       task = std::move(shared->tasks.front());
       shared->tasks.pop_front();
     }
-    try {
-      task();
-    } catch (...) {
-      // A failing task ends alone; the worker keeps serving.
-    }
+    run_reporting(task);  // a failing task ends alone; the worker keeps serving
   }
   std::lock_guard lock(shared->mutex);
   ++shared->finished;

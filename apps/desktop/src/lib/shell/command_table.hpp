@@ -10,6 +10,7 @@
 
 #include "framework/app.hpp"
 #include "framework/args.hpp"
+#include "framework/router.hpp"
 
 namespace kalvo {
 
@@ -48,11 +49,17 @@ CommandBody answers_later(Body body, Reads... reads) {
   };
 }
 
-// Runs `body(app)` as a task on the runtime and answers when it ends.
+// Runs `body(app)` as a task on the runtime and answers when it ends, also when it throws.
 template <typename Body>
 CommandBody on_runtime(Body body) {
   return [body](const AppHandle& app, fw::Invocation& call) {
-    app->spawn([app, body, responder = call.responder] { responder.settle(body(app)); });
+    app->spawn([app, body, name = call.name, responder = call.responder] {
+      try {
+        responder.settle(body(app));
+      } catch (...) {
+        fw::reject_thrown(responder, name);
+      }
+    });
   };
 }
 

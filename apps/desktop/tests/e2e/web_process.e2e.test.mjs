@@ -1,0 +1,83 @@
+// The pages' web process ended from outside (kill -9): the shell says so on standard error and
+// loads every window's page again, signed in as before; a process that keeps ending is given
+// up on, with a message in the main window and a way to try again. WebDriver ends its session
+// with the crashed page, so what the pages do afterwards is read from the stand-in's record.
+import assert from "node:assert/strict";
+import { describe, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+
+import { childrenOf, geometry, waitFor, windowOfWidth } from "./desktop.mjs";
+import { shellSuite } from "./shellSuite.mjs";
+
+const ENDED = "kalvo: o processo das páginas terminou (falhou ou foi morto); as páginas voltam a carregar\n";
+const GIVEN_UP = "kalvo: o processo das páginas terminou (falhou ou foi morto); terminou três vezes num minuto e fica parado\n";
+
+const webProcesses = (appPid) => childrenOf(appPid).filter((p) => p.cmdline[0]?.endsWith("WebKitWebProcess"));
+
+describe("a web process that ends", () => {
+  const shell = {};
+  shellSuite({ desktop: { name: "web-process" }, standIn: true, signIn: true }, (s) => Object.assign(shell, s));
+  const requests = async () => shell.service.requests();
+  // Once the service's calls from `since` on include `path` answered 200: the main page asks
+  // who is signed in as it loads, and only a signed-in page gets 200.
+  const called = (since, path, what) =>
+    waitFor(
+      what,
+      async () => (await requests()).slice(since).some((r) => r.method === "GET" && r.path === path && r.status === 200),
+      {
+        timeout: 30000,
+        interval: 250,
+      },
+    );
+  const kill = async () => {
+    const appPid = shell.app.pid();
+    // Every page's process, once no more are starting.
+    const ids = () =>
+      webProcesses(appPid)
+        .map((p) => p.pid)
+        .join();
+    const pages = await waitFor("the pages' web processes", async () => {
+      const seen = ids();
+      await sleep(1500);
+      return seen !== "" && seen === ids() && webProcesses(appPid);
+    });
+    const since = (await requests()).length;
+    for (const p of pages) process.kill(p.pid, "SIGKILL");
+    return since;
+  };
+  const lines = (line) => shell.app.driver.log().split(line).length - 1;
+
+  test("kill -9: the line, the main page back signed in, and Alt+Space shows the quick page", async () => {
+    await called(0, "/bots", "the main page signed in");
+    const since = await kill();
+    await waitFor("the line on standard error", () => lines(ENDED) === 1);
+    await called(since, "/auth/me", "the main page back, signed in");
+
+    const quick = await windowOfWidth(shell.desktop, 680);
+    const shown = (await requests()).length;
+    await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "alt+space"]);
+    await waitFor("the quick window shown", async () => (await geometry(shell.desktop, quick))?.mapped, { timeout: 5000 });
+    await called(shown, "/v1/models", "the quick page's lists");
+    await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "Escape"]);
+    await waitFor("the quick window hidden", async () => !(await geometry(shell.desktop, quick))?.mapped, { timeout: 5000 });
+  });
+
+  // The first test's end counts: its minute is not over.
+  test("the third end within a minute: no more reloads, a message in the main window, and trying again", async () => {
+    const appPid = shell.app.pid();
+    let since = await kill();
+    await waitFor("the line of the second end", () => lines(ENDED) === 2);
+    await called(since, "/auth/me", "the main page back after the second end");
+    await kill();
+    await waitFor("the line that gives up", () => lines(GIVEN_UP) === 1);
+    await sleep(2000);
+    assert.deepEqual(webProcesses(appPid), [], "no page is loaded again");
+    assert.equal(lines(ENDED), 2);
+
+    const main = await windowOfWidth(shell.desktop, 1440);
+    since = (await requests()).length;
+    await shell.desktop.x("xdotool", ["windowactivate", "--sync", main]);
+    await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "Return"]);
+    await called(since, "/auth/me", "the main page back after trying again");
+  });
+});
