@@ -70,10 +70,7 @@ function OpenTranscript({ name, active, opening, fromCache, notReplayed, waiting
   const { box, onScroll: follow } = useFollowEnd<HTMLDivElement>(active.id);
   const older = useMessageWindow(groups.length, box, TRANSCRIPT_WINDOW, FIRST_DRAWN, FOLLOWED_GROUPS);
   const shown = older.start > 0 ? groups.slice(older.start) : groups;
-  const onScroll = () => {
-    follow();
-    older.onScroll();
-  };
+  const onScroll = () => older.onScroll(!follow());
   const nothingYet = opening && active.items.length === 0;
 
   return (
