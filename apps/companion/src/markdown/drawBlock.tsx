@@ -23,13 +23,16 @@ function Link({ href, title, children }: ComponentProps<"a">) {
 
 const components: Components = { a: Link };
 
-// The longest block that is parsed: parsing and laying out a block takes time
-// in its length, so a longer one (a log or a generated file sent as one
-// paragraph) shows its text as sent, in pieces of this length, while it grows
-// and once it is complete: the end of its turn then changes nothing, and a
-// flood into one paragraph costs each frame no more than its last piece. Code
-// is not parsed.
+// The longest block that is parsed, once complete: parsing and laying out a
+// block takes time in its length, so a longer one (a log or a generated file
+// sent as one paragraph) shows its text as sent, in pieces of this length, and
+// the end of its turn changes nothing. A growing block is parsed again at each
+// render only up to the shorter limit: past it, it shows its text until it is
+// complete, so a flood into one paragraph costs each frame no more than its last
+// piece, and a render of it is short enough to finish between a flood's frames.
+// Code is not parsed.
 export const PARSE_LIMIT = 20_000;
+export const GROWING_PARSE_LIMIT = 4_000;
 
 // One Markdown block as elements, its code highlighted when asked and loaded;
 // `asText`: a block past the limit.
