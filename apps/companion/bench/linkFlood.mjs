@@ -13,7 +13,7 @@
 // Not a test: it prints figures. Usage: ../../scripts/netns-run.sh node bench/linkFlood.mjs
 /* global document, window, requestAnimationFrame, performance */
 import { setPriority } from "node:os";
-import { WebSocketServer } from "ws";
+import { chunks, encode, startFloodAgent, text, transportScript, turns } from "./floodAgent.mjs";
 import { workspaceBench } from "./workspacePage.mjs";
 
 const PAGE_PORT = 5176;
@@ -22,89 +22,9 @@ const bench = await workspaceBench(PAGE_PORT);
 // Chromium's processes were started at the usual priority and keep it; this thread alone yields.
 setPriority(19);
 
-// The page's transport: a real WebSocket to the agent below, noting when each message came.
-const transport = `(() => {
-  window.__arrived = { count: 0, first: 0, last: 0 };
-  window.__transport = {
-    viaHub: false,
-    keepAlive: false,
-    open: () => new Promise((resolve, reject) => {
-      const socket = new WebSocket("ws://127.0.0.1:${AGENT_PORT}");
-      const channel = { onmessage: null, onclose: null, send: (t) => socket.readyState === 1 && socket.send(t), close: () => socket.close() };
-      socket.onopen = () => resolve(channel);
-      socket.onclose = () => { reject(new Error("closed")); channel.onclose?.(); };
-      socket.onmessage = (e) => {
-        const a = window.__arrived;
-        a.last = performance.now();
-        if (a.count++ === 0) a.first = a.last;
-        channel.onmessage?.(e.data);
-      };
-    }),
-  };
-})();`;
-
-// The agent: answers what the client asks, and floods on demand.
-const wss = new WebSocketServer({ port: AGENT_PORT, host: "127.0.0.1" });
-let client = null;
-wss.on("connection", (socket) => {
-  client = socket;
-  socket.on("message", (data) => {
-    const m = JSON.parse(String(data));
-    if (m.id === undefined) return;
-    const result =
-      m.method === "initialize"
-        ? {
-            agentCapabilities: { loadSession: true, sessionCapabilities: { list: {} } },
-            _meta: { hostname: "bancada", currentWorkingDirectory: "/home/u/loja" },
-          }
-        : m.method === "session/list"
-          ? { sessions: [] }
-          : m.method === "session/new"
-            ? { sessionId: "s1" }
-            : m.method === "session/prompt"
-              ? null
-              : {};
-    if (result !== null) socket.send(JSON.stringify({ jsonrpc: "2.0", id: m.id, result }));
-  });
-});
-
-const text = (t) => ({ type: "text", text: t });
-// A busy agent's turns: reasoning, a plan, a command with output, then the answer in chunks.
-function turns(n) {
-  const out = [];
-  for (let turn = 0; out.length < n; turn++) {
-    for (let k = 0; k < 5; k++) out.push({ sessionUpdate: "agent_thought_chunk", content: text(`penso ${k} `) });
-    out.push({ sessionUpdate: "plan", entries: [{ content: `Passo ${turn}`, status: "in_progress" }, { content: "Responder" }] });
-    const id = `t${turn}`;
-    out.push({
-      sessionUpdate: "tool_call",
-      toolCallId: id,
-      title: "Terminal",
-      kind: "execute",
-      status: "in_progress",
-      rawInput: { command: "npm test" },
-    });
-    for (let k = 0; k < 3; k++)
-      out.push({
-        sessionUpdate: "tool_call_update",
-        toolCallId: id,
-        content: [{ type: "content", content: text(`\x1b[32mok\x1b[0m ${k}\n`) }],
-      });
-    out.push({ sessionUpdate: "tool_call_update", toolCallId: id, status: "completed" });
-    for (let k = 0; k < 40; k++) out.push({ sessionUpdate: "agent_message_chunk", content: text(`palavra${k} `) });
-  }
-  return out.slice(0, n);
-}
-const chunks = (n, word) => Array.from({ length: n }, () => ({ sessionUpdate: "agent_message_chunk", content: text(word) }));
-
-const encode = (updates, sessionOf) =>
-  updates.map((update, i) =>
-    JSON.stringify({ jsonrpc: "2.0", method: "session/update", params: { sessionId: sessionOf(i), update } }),
-  );
-
-function flood(messages) {
-  for (const message of messages) client.send(message);
-}
+const agent = startFloodAgent(AGENT_PORT);
+const transport = transportScript(AGENT_PORT);
+const flood = (messages) => agent.flood(messages);
 
 async function openSession() {
   const { context, page } = await bench.open(transport);
@@ -150,7 +70,8 @@ for (const n of [20_000, 100_000]) {
   const { context, page } = await openSession();
   const updates = turns(n - 1);
   updates.push({ sessionUpdate: "agent_message_chunk", content: text(" FIM-DA-INUNDACAO") });
-  const messages = encode(updates, () => "s1");
+  const open = agent.session();
+  const messages = encode(updates, () => open);
   const seen = watch(page, "FIM-DA-INUNDACAO", n);
   flood(messages);
   const r = await seen;
@@ -169,7 +90,8 @@ console.log(`cost per update at 100,000 / at 20,000: ${(perUpdate[100_000] / per
   const stray = chunks(100_000, "ninguém ");
   const long = chunks(99_999, "palavra ");
   long.push({ sessionUpdate: "agent_message_chunk", content: text(" FIM-DA-INUNDACAO") });
-  const messages = encode([...mixed, ...stray, ...long], (i) => (i >= 100_000 && i < 200_000 ? "outra" : "s1"));
+  const open = agent.session();
+  const messages = encode([...mixed, ...stray, ...long], (i) => (i >= 100_000 && i < 200_000 ? "outra" : open));
   const seen = watch(page, "FIM-DA-INUNDACAO", 300_000);
   flood(messages);
   const r = await seen;
@@ -184,4 +106,4 @@ console.log(`cost per update at 100,000 / at 20,000: ${(perUpdate[100_000] / per
 }
 
 await bench.close();
-wss.close();
+agent.close();

@@ -27,14 +27,18 @@ const harness = window as unknown as {
   __transport?: LinkTransport;
   __deviceChanges: Device[];
   __linkCache: typeof linkSessionCache;
+  __closeWorkspace: () => void;
 };
 harness.__deviceChanges = [];
 harness.__linkCache = linkSessionCache;
 
 const host = document.createElement("div");
 document.body.replaceChildren(host);
+const root = createRoot(host);
+// the page left, as the main screen leaves it: the machine's manager is released
+harness.__closeWorkspace = () => root.unmount();
 if (id)
-  createRoot(host).render(
+  root.render(
     <div className="main-app">
       <main className="main-pane">
         <LinkWorkspace

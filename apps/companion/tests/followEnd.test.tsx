@@ -41,12 +41,15 @@ describe("useFollowEnd", () => {
 
   it.each([
     // the scroll its own pin causes is measured only once the content has grown
-    ["its own scroll to the end", 500, 900],
-    ["the user's scroll away from the end", 100, 100],
-  ])("after %s, content that grows leaves the log at %s → %s", (_, scrolledTo, after) => {
+    ["its own scroll to the end", 1400, 500, 900],
+    ["the user's scroll up away from the end", 1000, 100, 100],
+    // content drawn above and the view kept in place: the log moved down, short of the end
+    ["a move down short of the end", 1400, 600, 900],
+  ])("after %s, content that grows moves the log or not", (_, grownTo, scrolledTo, after) => {
     const { el, size } = mount();
     act(() => report());
     expect(size.top).toBe(500);
+    size.content = grownTo;
     size.top = scrolledTo;
     act(() => void el.dispatchEvent(new Event("scroll")));
     size.content = 1400;

@@ -69,11 +69,11 @@ describe("a group of tool calls", () => {
     fireEvent.click(container.querySelector("li button")!);
     expect(container.querySelector("img, script")).toBeNull();
     expect((window as { __pwn?: number }).__pwn).toBeUndefined();
-    // what names the call and the file shows its controls as marks; what the tool printed and wrote stays
-    const marked = '<img src=x onerror="window.__pwn=1"><script>window.__pwn=2</script>␛[31m[U+202E]gnp.exe[U+202C]';
+    // what names the call and the file, and what the tool printed, show their controls as marks; what it wrote stays
+    const marked = '<img src=x onerror="window.__pwn=1"><script>window.__pwn=2</script>[ESC][31m[U+202E]gnp.exe[U+202C]';
     expect(container.querySelector(".tool-steps-summary bdi")?.textContent).toBe(marked);
     expect(container.querySelector("figcaption")?.textContent).toBe(marked);
-    expect(container.querySelector("pre.link-tool-output")?.textContent).toBe(hostile);
+    expect(container.querySelector("pre.link-tool-output")?.textContent).toBe(marked);
     expect(container.querySelector(".link-diff-new")?.textContent).toBe("+ " + hostile);
   });
 });

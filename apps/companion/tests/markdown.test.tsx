@@ -3,7 +3,7 @@ import Markdown from "react-markdown";
 import remarkGfm from "remark-gfm";
 import { describe, expect, it } from "vitest";
 import { growBlocks, splitBlocks, type BlockSplit } from "../src/markdown/blocks";
-import { drawBlock, GROWING_PARSE_LIMIT } from "../src/markdown/drawBlock";
+import { drawBlock, GROWING_PARSE_LIMIT, PARSE_LIMIT } from "../src/markdown/drawBlock";
 import { drawCode } from "../src/markdown/drawCode";
 import { wholeFence } from "../src/markdown/fencedCode";
 import { highlightPlugins, highlightTree, loadHighlighter, subscribeHighlighter } from "../src/markdown/highlighter";
@@ -140,7 +140,7 @@ describe("Markdown blocks", () => {
     }
   });
 
-  it("a paragraph too long to parse while it grows shows its text as sent, then its parse once complete", () => {
+  it("a paragraph too long to parse again while it grows shows its text as sent, and is parsed once complete", () => {
     const text = "com **forte** ".repeat(Math.ceil(GROWING_PARSE_LIMIT / 14) + 1);
     const { container, rerender } = render(<MarkdownText text={text.slice(0, GROWING_PARSE_LIMIT - 10)} live />);
     expect(container.querySelector("strong")).not.toBeNull();
@@ -149,6 +149,20 @@ describe("Markdown blocks", () => {
     expect(container.textContent).toBe(text);
     rerender(<MarkdownText text={text} />);
     expect(html(container.firstElementChild!)).toBe(wholeParse(text));
+  });
+
+  it("a paragraph too long to parse at all keeps its text drawn once complete", () => {
+    const text = "com **forte** ".repeat(Math.ceil(PARSE_LIMIT / 14) + 1);
+    const { container, rerender } = render(<MarkdownText text={text} live />);
+    const drawn = container.querySelector("p");
+    rerender(<MarkdownText text={text} />);
+    // the turn's end neither parses nor lays it out again
+    expect(container.querySelector("p")).toBe(drawn);
+    expect(container.querySelector("strong")).toBeNull();
+    expect(container.textContent).toBe(text);
+    const opened = render(<MarkdownText text={text} />).container;
+    expect(opened.querySelector("strong")).toBeNull();
+    expect(opened.textContent).toBe(text);
   });
 });
 

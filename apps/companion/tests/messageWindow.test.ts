@@ -1,6 +1,7 @@
 import { act, renderHook, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { FIRST_WINDOW, firstPaint } from "../src/conversation/firstPaint";
+import { nearEnd } from "../src/ui/scrollWindow";
 import { useMessageWindow } from "../src/ui/useMessageWindow";
 
 const of = (...lengths: number[]) => lengths.map((n) => ({ content: "x".repeat(n) }));
@@ -48,9 +49,10 @@ describe("useMessageWindow while the end is followed", () => {
       },
       { initialProps: { total } },
     );
+    // the end follower's word stands in for the user's scroll: away when it ends far from the end
     const scrollTo = (top: number) => {
       el.scrollTop = top;
-      act(() => hook.result.current.onScroll());
+      act(() => hook.result.current.onScroll(!nearEnd(el)));
     };
     function drawn() {
       return total - hook.result.current.start;

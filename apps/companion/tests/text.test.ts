@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   failurePattern,
   markControls,
+  markOutput,
   markdownToPlain,
   plainSummary,
   replySummary,
@@ -109,12 +110,21 @@ describe("failurePattern", () => {
   });
 });
 
+describe("markOutput", () => {
+  it.each([
+    ["sa\u00edda\u202einvertida", "sa\u00edda[U+202E]invertida"],
+    // a line's end sent as CR LF stays one; a lone CR (a progress line drawn over) is marked
+    ["ok 1\r\nok 2\n", "ok 1\nok 2\n"],
+    ["10%\r50%\u0007", "10%[CR]50%[BEL]"],
+  ])("%j shows as %j", (raw, shown) => expect(markOutput(raw)).toBe(shown));
+});
+
 describe("markControls", () => {
   it.each([
     ["\u202eGNP.exe", "[U+202E]GNP.exe"],
     ["a\u2066b\u2069\u200f\u200e\u061c", "a[U+2066]b[U+2069][U+200F][U+200E][U+061C]"],
-    ["\u001b[31mvermelho\u0007\u0000", "␛[31mvermelho␇␀"],
-    ["linha\r\u007f\u009b", "linha␍␡[U+009B]"],
+    ["\u001b[31mvermelho\u0007\u0000", "[ESC][31mvermelho[BEL][NUL]"],
+    ["linha\r\u007f\u009b\u001f", "linha[CR][DEL][U+009B][US]"],
     // what lays out as it reads stays: tabs and line breaks of a command, letters of any script
     ["git commit -m 'a'\n\tb", "git commit -m 'a'\n\tb"],
     ["ملف.txt", "ملف.txt"],

@@ -78,14 +78,22 @@ export const shownLabel = (text: string): string => shortenText(text, LABEL_LIMI
 // eslint-disable-next-line no-control-regex
 const CONTROLS = /[\u0000-\u0008\u000b-\u001f\u007f-\u009f\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g;
 
+// Marks every desktop draws: the fonts of some have no control pictures (␛, ␍, ␇ drew as boxes).
+const C0 =
+  "NUL SOH STX ETX EOT ENQ ACK BEL BS HT LF VT FF CR SO SI DLE DC1 DC2 DC3 DC4 NAK SYN ETB CAN EM SUB ESC FS GS RS US".split(" ");
+
 const mark = (char: string): string => {
   const code = char.charCodeAt(0);
-  if (code < 0x20) return String.fromCharCode(0x2400 + code); // the control pictures: ␛, ␇, ␍…
-  if (code === 0x7f) return "\u2421";
+  if (code < 0x20) return `[${C0[code]}]`;
+  if (code === 0x7f) return "[DEL]";
   return `[U+${code.toString(16).toUpperCase().padStart(4, "0")}]`;
 };
 
 export const markControls = (text: string): string => text.replace(CONTROLS, mark);
+
+// What a tool printed names files and commands too: its controls are marked,
+// but a line's end sent as CR LF stays a line's end.
+export const markOutput = (text: string): string => markControls(text.replace(/\r\n/g, "\n"));
 
 // A name from another machine as a label: its controls marked, then cut.
 export const shownName = (text: string): string => shownLabel(markControls(text));

@@ -1,6 +1,6 @@
 import { memo, startTransition, useEffect, useMemo, useRef, useState, type ReactElement } from "react";
 import { growBlocks, type BlockSplit } from "./blocks";
-import { drawBlock, GROWING_PARSE_LIMIT } from "./drawBlock";
+import { drawBlock, GROWING_PARSE_LIMIT, PARSE_LIMIT } from "./drawBlock";
 import { HIGHLIGHT_LIMIT, highlightPlugins, loadHighlighter, subscribeHighlighter } from "./highlighter";
 import { textCache } from "./textCache";
 
@@ -17,12 +17,15 @@ const drawn = textCache<ReactElement>(400_000);
 
 // One block, drawn again only when its own text changes.
 const Block = memo(function Block({ source, highlight, settled }: BlockProps) {
-  const key = (highlight ? "h" : "p") + source;
-  // a block that stops growing is parsed again only if it was too long to parse while it grew
-  const asText = !settled && source.length > GROWING_PARSE_LIMIT;
-  const element = useMemo(() => drawn.get(key) ?? drawBlock(source, highlight, asText), [key, source, highlight, asText]);
+  const asText = source.length > (settled ? PARSE_LIMIT : GROWING_PARSE_LIMIT);
+  // text is cheap to draw again, and a long key costs its length to look up
+  const key = asText ? null : (highlight ? "h" : "p") + source;
+  const element = useMemo(
+    () => (key === null ? undefined : drawn.get(key)) ?? drawBlock(source, highlight, asText),
+    [key, source, highlight, asText],
+  );
   useEffect(() => {
-    if (settled) drawn.set(key, element);
+    if (settled && key !== null) drawn.set(key, element);
   }, [settled, key, element]);
   return element;
 });

@@ -4,15 +4,19 @@ import { nearEnd } from "./scrollWindow";
 // Keeps a log scrolled to its end while the user has not scrolled away from it.
 // The log is pinned when its content or its own box changes size, after the
 // browser has laid it out: reading its height in a render's effect would lay
-// the page out a second time in every frame of a streaming reply. A scroll is
-// measured as it comes, before the log can grow again: measured later, the
-// scroll of the log's own pin would read as the user's.
+// the page out a second time in every frame of a streaming reply. Only a
+// scroll up leaves the end: content drawn between a pin and the scroll event
+// it causes, a box that grows or shrinks, or a view kept in place below it
+// move the log down or nowhere, and must not read as the user's. A scroll
+// that ends near the end follows it again.
 export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
   const box = useRef<T>(null);
   const following = useRef(true);
   const observer = useRef<ResizeObserver | null>(null);
   // where the last pin left the log: a scroll that ends there is the pin's own
   const pinned = useRef<number | null>(null);
+  // where the log stood at the last scroll or pin
+  const last = useRef(0);
 
   // While the end is followed the browser must not keep content in view by
   // scrolling itself (as it does when the top of a sliding window goes): that
@@ -27,7 +31,7 @@ export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
     const el = box.current;
     if (!el || !following.current) return;
     el.scrollTop = el.scrollHeight;
-    pinned.current = el.scrollTop;
+    pinned.current = last.current = el.scrollTop;
   }, []);
 
   useLayoutEffect(() => {
@@ -59,9 +63,17 @@ export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
     for (const child of el.children) observer.current.observe(child);
   });
 
+  // Tells whether the end is still followed.
   const onScroll = useCallback(() => {
     const el = box.current;
-    if (el && el.scrollTop !== pinned.current) follow(nearEnd(el));
+    if (!el) return following.current;
+    const top = el.scrollTop;
+    if (top !== pinned.current) {
+      if (nearEnd(el)) follow(true);
+      else if (top < last.current) follow(false);
+    }
+    last.current = top;
+    return following.current;
   }, [follow]);
 
   return { box, onScroll };

@@ -1,5 +1,5 @@
 import { startTransition, useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
-import { NEAR_TOP, anchoredScrollTop, hiddenCount, nearEnd, wantsOlder } from "./scrollWindow";
+import { NEAR_TOP, anchoredScrollTop, hiddenCount, wantsOlder } from "./scrollWindow";
 
 export interface WindowSize {
   first: number;
@@ -73,17 +73,21 @@ export function useMessageWindow(
     if (el && fromEnd && el.scrollHeight < el.clientHeight + NEAR_TOP) setShort(true);
   }, [fromEnd, box]);
 
-  const onScroll = useCallback(() => {
-    const el = box.current;
-    if (!el) return;
-    if (followed !== Infinity) {
-      const away = !nearEnd(el);
-      if (away && !reading) keepPlace();
-      if (away !== reading) setReading(away);
-    }
-    // nothing hidden (and no end followed): the position is not even read
-    if (filled && hidden > 0 && wantsOlder(el.scrollTop, hidden)) showMore();
-  }, [followed, reading, keepPlace, filled, hidden, showMore, box]);
+  // `away`: the log no longer follows its end (the end follower's word, which
+  // tells the user's scroll from the log's own moves).
+  const onScroll = useCallback(
+    (away = false) => {
+      const el = box.current;
+      if (!el) return;
+      if (followed !== Infinity) {
+        if (away && !reading) keepPlace();
+        if (away !== reading) setReading(away);
+      }
+      // nothing hidden (and no end followed): the position is not even read
+      if (filled && hidden > 0 && wantsOlder(el.scrollTop, hidden)) showMore();
+    },
+    [followed, reading, keepPlace, filled, hidden, showMore, box],
+  );
 
   return { start, hidden, showMore, onScroll };
 }

@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { ThinkingOrb } from "../../identity/ThinkingOrb";
 import { Icon } from "../../ui/Icon";
+import { markOutput } from "../../lib/text";
 import type { ToolItem } from "../protocol/transcript";
 import { DiffView } from "./DiffView";
 import { toolGroupSummary, toolIsActive, toolKindLabel, toolSubject } from "./toolText";
@@ -75,7 +76,7 @@ export function ToolGroup({ items }: { items: ToolItem[] }) {
                     {item.diffs.map((change, i) => (
                       <DiffView key={i} change={change} />
                     ))}
-                    {item.output && <pre className="step-detail link-tool-output">{item.output}</pre>}
+                    {item.output && <pre className="step-detail link-tool-output">{markOutput(item.output)}</pre>}
                   </div>
                 )}
               </li>

@@ -1,4 +1,4 @@
-import { useDeferredValue, useMemo, useRef } from "react";
+import { useMemo, useRef } from "react";
 import { ThinkingOrb } from "../../identity/ThinkingOrb";
 import { ShowOlder } from "../../ui/ShowOlder";
 import { useFollowEnd } from "../../ui/useFollowEnd";
@@ -8,6 +8,7 @@ import { folderName } from "../folderName";
 import { regroupTranscript, type Grouping } from "../items/groupTranscript";
 import { TranscriptGroupView } from "../items/TranscriptGroupView";
 import { MachineAvatar } from "../MachineAvatar";
+import { useDeferredWithin } from "./useDeferredWithin";
 import type { LinkSessionView } from "../protocol/transcript";
 
 interface Props {
@@ -31,10 +32,12 @@ interface Props {
 // While the end is followed only the last 24 are drawn: an agent's flood then
 // mounts no more than those at a time. New items are drawn in a render of
 // their own after the frame that told of them, one that yields: mounted in
-// that frame's render, they made it one long task.
+// that frame's render, they made it one long task. They are drawn in the
+// frame's own render once that render fell DRAWN_LAG_MS behind.
 export const TRANSCRIPT_WINDOW = { first: 60, step: 60 };
 export const FOLLOWED_GROUPS = 24;
 const FIRST_DRAWN = 12;
+const DRAWN_LAG_MS = 100;
 
 type NoSessionProps = Pick<Props, "machineId" | "name" | "online" | "hasSessions" | "unlisted">;
 
@@ -67,17 +70,14 @@ function Activity({ state, text }: { state: "weaving" | "breathing" | "working";
 export const NOT_REPLAYED = "Este agente não consegue repetir a sessão: vês só o que ficou guardado nesta app.";
 
 function OpenTranscript({ name, active, opening, fromCache, notReplayed, waiting }: Props & { active: LinkSessionView }) {
-  const items = useDeferredValue(active.items);
+  const items = useDeferredWithin(active.items, DRAWN_LAG_MS);
   // any earlier grouping serves, also one of a render React threw away
   const grouped = useRef<Grouping | null>(null);
   const groups = useMemo(() => (grouped.current = regroupTranscript(grouped.current, items)).groups, [items]);
   const { box, onScroll: follow } = useFollowEnd<HTMLDivElement>(active.id);
   const older = useMessageWindow(groups.length, box, TRANSCRIPT_WINDOW, FIRST_DRAWN, FOLLOWED_GROUPS);
   const shown = older.start > 0 ? groups.slice(older.start) : groups;
-  const onScroll = () => {
-    follow();
-    older.onScroll();
-  };
+  const onScroll = () => older.onScroll(!follow());
   const nothingYet = opening && active.items.length === 0;
 
   return (
