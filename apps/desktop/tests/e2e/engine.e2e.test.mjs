@@ -106,3 +106,23 @@ describe("an engine that outlives its output", () => {
     await waitFor("the child to end", () => !alive(child), { timeout: 5000 });
   });
 });
+
+// An engine that ignores the end of its input and every polite signal does not outlive an app
+// that is killed outright.
+describe("an engine whose app is killed", () => {
+  let app;
+  shellSuite(
+    { desktop: { name: "engine-killed" }, app: { env: { KALVO_BIN: scriptedEngine, FAKE_PLAN: "deaf;linger" } } },
+    (shell) => ({ app } = shell),
+  );
+
+  test("SIGKILL of the app ends the engine within a few seconds", async () => {
+    assert.deepEqual(await app.invoke("main", "agent_start"), { ok: null });
+    const appPid = app.pid();
+    const engine = childrenOf(appPid).find((p) => p.cmdline.includes(scriptedEngine));
+    assert.ok(engine, `the engine is the app's child: ${JSON.stringify(childrenOf(appPid))}`);
+    process.kill(appPid, "SIGKILL");
+    await waitFor("the app to end", () => !alive(appPid));
+    await waitFor("the engine to end", () => !alive(engine.pid), { timeout: 5000 });
+  });
+});
