@@ -126,3 +126,35 @@ describe("an engine whose app is killed", () => {
     await waitFor("the engine to end", () => !alive(engine.pid), { timeout: 5000 });
   });
 });
+
+// An engine that writes as fast as it can into a listening page: the page keeps answering, the
+// stop is answered and SIGTERM still ends the app.
+describe("an engine that floods a listening page", () => {
+  let app;
+  shellSuite(
+    {
+      desktop: { name: "engine-flood" },
+      app: { env: { KALVO_BIN: path.join(repoRoot, "apps/desktop/tests/data/engines/yes.sh") } },
+    },
+    (shell) => ({ app } = shell),
+  );
+
+  test("the page answers, agent_stop answers and SIGTERM ends the app", async () => {
+    await app.in("main");
+    await app.session.executeAsync(
+      `const done = arguments[0];
+       window.__count = 0;
+       window.__KALVO__.listen('kalvo-agent-line', () => (window.__count += 1)).then(() => done(true));`,
+    );
+    const lines = () => app.session.execute("return window.__count");
+    assert.deepEqual(await app.invoke("main", "agent_start"), { ok: null });
+    await waitFor("lines in the page", async () => (await lines()) > 10000, { timeout: 30000 });
+    const before = await lines();
+    assert.equal((await app.invoke("main", "system_info")).ok?.os, "linux");
+    assert.ok((await lines()) > before, "the lines still flow");
+    assert.deepEqual(await app.invoke("main", "agent_stop"), { ok: null });
+    const appPid = app.pid();
+    process.kill(appPid, "SIGTERM");
+    await waitFor("the app to end", () => !alive(appPid), { timeout: 10000 });
+  });
+});

@@ -19,6 +19,9 @@ namespace kalvo {
 namespace {
 
 constexpr size_t kBufferSize = 8192;
+// Output not yet run by the pages: past this the reader reads no more, so the engine waits on
+// its own pipe and nothing is lost or reordered.
+constexpr size_t kUndeliveredBound = size_t{1} << 20;
 // An engine whose output has ended may still run: it gets this long to exit by itself
 // before it is killed.
 constexpr auto kExitGrace = std::chrono::seconds(2);
@@ -68,6 +71,7 @@ void relay_lines(const fw::AppHandle& app, int fd, UniqueFd& ended, const std::f
     return step.kind != RelayStep::Kind::End;
   };
   for (;;) {
+    app->wait_for_pages(kUndeliveredBound);
     if (!wait_readable(fd, ended, engine_ended, on_ended)) return;
     ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
