@@ -21,7 +21,7 @@ namespace {
 constexpr size_t kBufferSize = 8192;
 // Output not yet run by the pages: past this the reader reads no more, so the engine waits on
 // its own pipe and nothing is lost or reordered.
-constexpr size_t kUndeliveredBound = size_t{1} << 20;
+constexpr size_t kUndeliveredBound = size_t{64} << 10;
 // An engine whose output has ended may still run: it gets this long to exit by itself
 // before it is killed.
 constexpr auto kExitGrace = std::chrono::seconds(2);
