@@ -9,6 +9,7 @@ import path from "node:path";
 
 import { startApp } from "../tests/e2e/app.mjs";
 import { repoRoot, startDesktop, waitFor } from "../tests/e2e/desktop.mjs";
+import { countLinesAndStart } from "./flood_listener.mjs";
 
 const seconds = Number(process.argv[2] ?? 30);
 const engine = path.join(repoRoot, "apps/desktop/tests/data/engines/yes.sh");
@@ -60,19 +61,7 @@ try {
   await new Promise((resolve) => setTimeout(resolve, 3000));
   const idle = appRss(pid);
 
-  const started = await app.session.executeAsync(
-    `const done = arguments[0];
-     const flood = (window.__flood = { count: 0, bytes: 0, start: 0, last: 0 });
-     window.__KALVO__.listen('kalvo-agent-line', (e) => {
-       flood.count += 1;
-       flood.bytes += e.payload.length + 1;
-       flood.last = performance.now();
-     }).then(() => {
-       flood.start = performance.now();
-       return window.__KALVO__.invoke('agent_start');
-     }).then(() => done('ok'), (e) => done(String(e)));`,
-  );
-  if (started !== "ok") throw new Error(`agent_start: ${started}`);
+  await countLinesAndStart(app);
 
   let highest = idle;
   let slowest = 0;
@@ -99,7 +88,7 @@ try {
   highest = Math.max(highest, appRss(pid));
   const rate = flood.count / ((flood.last - flood.start) / 1000);
   console.log(
-    `${flood.count} lines of ${(flood.bytes / flood.count).toFixed(0)} bytes in ${seconds} s: ${Math.round(rate)} lines/s`,
+    `${flood.count} lines of ${((flood.bytes + flood.count) / flood.count).toFixed(0)} bytes in ${seconds} s: ${Math.round(rate)} lines/s`,
   );
   console.log(
     `app RSS: idle ${idle.toFixed(0)} MB, highest ${highest.toFixed(0)} MB, ${(highest - idle).toFixed(0)} MB above idle (goal < 200)`,
