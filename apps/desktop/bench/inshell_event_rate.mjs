@@ -5,6 +5,7 @@ import path from "node:path";
 
 import { startApp } from "../tests/e2e/app.mjs";
 import { repoRoot, startDesktop, waitFor } from "../tests/e2e/desktop.mjs";
+import { countLinesAndStart } from "./flood_listener.mjs";
 
 const lines = Number(process.argv[2] ?? 200000);
 const engine = path.join(repoRoot, "apps/desktop/tests/data/engines/flood.py");
@@ -15,19 +16,7 @@ try {
   app = await startApp(desktop, { env: { KALVO_BIN: engine, FLOOD_LINES: String(lines) } });
   await app.windows();
   await app.in("main");
-  const started = await app.session.executeAsync(
-    `const done = arguments[0];
-     const flood = (window.__flood = { count: 0, bytes: 0, start: 0, last: 0 });
-     window.__KALVO__.listen('kalvo-agent-line', (e) => {
-       flood.count += 1;
-       flood.bytes += e.payload.length;
-       flood.last = performance.now();
-     }).then(() => {
-       flood.start = performance.now();
-       return window.__KALVO__.invoke('agent_start');
-     }).then(() => done('ok'), (e) => done(String(e)));`,
-  );
-  if (started !== "ok") throw new Error(`agent_start: ${started}`);
+  await countLinesAndStart(app);
   const flood = await waitFor(
     `${lines} lines`,
     async () => {

@@ -51,6 +51,11 @@ struct HeldEventHooks {
   std::function<void()> lost;       // every page that held it dropped it, and none had taken it
 };
 
+// One event's size as `App::wait_for_pages` counts it: its name and its payload's text.
+inline size_t event_size(const std::string& event, const Json& payload) {
+  return event.size() + (payload.is_string() ? payload.get_ref<const std::string&>().size() : payload.dump().size());
+}
+
 class App : public Facilities {
  public:
   ~App() override = default;
@@ -72,6 +77,10 @@ class App : public Facilities {
   Status emit(const EventName& event, const Json& payload) { return emit(event, payload, {}); }
   virtual Status emit(const EventName& event, const Json& payload, HeldEventHooks hooks) = 0;
   virtual Status emit_to(const std::string& label, const EventName& event, const Json& payload) = 0;
+  // Blocks a thread other than the main one while the events sent and not yet run by their
+  // pages take more than `limit` bytes, so that a fast sender waits for the pages instead of
+  // growing the app. Returns at once on the main thread and once the loop has ended.
+  virtual void wait_for_pages(size_t limit) = 0;
 
   // Runs on the event loop's thread, in order. Inline when already there.
   virtual void run_on_main(std::function<void()> task) = 0;

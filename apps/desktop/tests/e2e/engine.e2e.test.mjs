@@ -106,3 +106,55 @@ describe("an engine that outlives its output", () => {
     await waitFor("the child to end", () => !alive(child), { timeout: 5000 });
   });
 });
+
+// An engine that ignores the end of its input and every polite signal does not outlive an app
+// that is killed outright.
+describe("an engine whose app is killed", () => {
+  let app;
+  shellSuite(
+    { desktop: { name: "engine-killed" }, app: { env: { KALVO_BIN: scriptedEngine, FAKE_PLAN: "deaf;linger" } } },
+    (shell) => ({ app } = shell),
+  );
+
+  test("SIGKILL of the app ends the engine within a few seconds", async () => {
+    assert.deepEqual(await app.invoke("main", "agent_start"), { ok: null });
+    const appPid = app.pid();
+    const engine = childrenOf(appPid).find((p) => p.cmdline.includes(scriptedEngine));
+    assert.ok(engine, `the engine is the app's child: ${JSON.stringify(childrenOf(appPid))}`);
+    process.kill(appPid, "SIGKILL");
+    await waitFor("the app to end", () => !alive(appPid));
+    await waitFor("the engine to end", () => !alive(engine.pid), { timeout: 5000 });
+  });
+});
+
+// An engine that writes as fast as it can into a listening page: the page keeps answering, the
+// stop is answered and SIGTERM still ends the app.
+describe("an engine that floods a listening page", () => {
+  let app;
+  shellSuite(
+    {
+      desktop: { name: "engine-flood" },
+      app: { env: { KALVO_BIN: path.join(repoRoot, "apps/desktop/tests/data/engines/yes.sh") } },
+    },
+    (shell) => ({ app } = shell),
+  );
+
+  test("the page answers, agent_stop answers and SIGTERM ends the app", async () => {
+    await app.in("main");
+    await app.session.executeAsync(
+      `const done = arguments[0];
+       window.__count = 0;
+       window.__KALVO__.listen('kalvo-agent-line', () => (window.__count += 1)).then(() => done(true));`,
+    );
+    const lines = () => app.session.execute("return window.__count");
+    assert.deepEqual(await app.invoke("main", "agent_start"), { ok: null });
+    await waitFor("lines in the page", async () => (await lines()) > 10000, { timeout: 30000 });
+    const before = await lines();
+    assert.equal((await app.invoke("main", "system_info")).ok?.os, "linux");
+    assert.ok((await lines()) > before, "the lines still flow");
+    assert.deepEqual(await app.invoke("main", "agent_stop"), { ok: null });
+    const appPid = app.pid();
+    process.kill(appPid, "SIGTERM");
+    await waitFor("the app to end", () => !alive(appPid), { timeout: 10000 });
+  });
+});

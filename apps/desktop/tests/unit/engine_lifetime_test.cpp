@@ -1,12 +1,14 @@
 // Nothing of an engine outlives its output, its stop or the app: real processes throughout.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "engine_support.hpp"
 #include "lib/engine/engine_health.hpp"
+#include "lib/engine/spawn.hpp"
 #include "lib/info/system_info.hpp"
 
 namespace kalvo::test {
@@ -81,6 +83,62 @@ TEST_F(EngineLifetime, AnEngineThatExitsTakesItsChildrenAlong) {
   ASSERT_TRUE(wait_exits(1));
   EXPECT_EQ(exits(), std::vector<Json>{3});
   EXPECT_FALSE(alive(child));
+}
+
+std::vector<pid_t> read_pids(const std::string& path, size_t count) {
+  std::vector<pid_t> pids;
+  EXPECT_TRUE(eventually([&] {
+    std::ifstream file(path);
+    pids.clear();
+    for (pid_t pid; file >> pid;) pids.push_back(pid);
+    return pids.size() == count;
+  }));
+  return pids;
+}
+
+// A helper in a session of its own keeps the output open, with a child of its own: the
+// engine's end, by itself or by a stop, still comes as one exit, every send is answered, the
+// later ones refused, and none of the tree is left running.
+TEST_F(EngineLifetime, AHelperInItsOwnSessionHoldingTheOutputHoldsBackNoExit) {
+  struct Case {
+    const char* tail;
+    bool stop;
+    Json exit;
+  };
+  const Case cases[] = {{"exit:3", false, 3}, {"deaf;linger", true, nullptr}};
+  for (const auto& c : cases) {
+    app_->clear_events();
+    TempDir dir;
+    ASSERT_EQ(outcome(start("setsid:" + (dir / "pids") + ";" + c.tail)), Json()) << c.tail;
+    std::vector<pid_t> helpers = read_pids(dir / "pids", 2);
+    std::vector<PendingAnswer> answers(100);
+    for (auto& answer : answers) agent_send(handle_, agent(), "{}", answer.responder());
+    if (c.stop) stop_agent(agent());
+    ASSERT_TRUE(wait_exits(1)) << c.tail;
+    for (auto& answer : answers) EXPECT_NE(answer.get().second, Json("no answer")) << c.tail;
+    EXPECT_EQ(send("after"), rejected("o agente não está a correr")) << c.tail;
+    for (pid_t pid : helpers) EXPECT_TRUE(eventually([&] { return !alive(pid); }, std::chrono::seconds(10))) << c.tail;
+    EXPECT_EQ(exits(), std::vector<Json>{c.exit}) << c.tail;
+  }
+}
+
+// However the process that started an engine ends, SIGKILL too, the engine goes with it, even
+// one that ignores the end of its input and every polite signal.
+TEST_F(EngineLifetime, AnEngineDoesNotOutliveTheProcessThatStartedIt) {
+  ScopedEnv plan("FAKE_PLAN", "deaf;linger");
+  SpawnPlan plan_of_spawner;
+  plan_of_spawner.program = KALVO_ENGINE_SPAWNER;
+  plan_of_spawner.args = {kScripted};
+  auto started = spawn_child(plan_of_spawner);
+  ASSERT_TRUE(std::holds_alternative<Spawned>(started));
+  Spawned& spawner = std::get<Spawned>(started);
+  std::string text;
+  for (char c; ::read(spawner.stdout_reader.get(), &c, 1) == 1 && c != '\n';) text += c;
+  const pid_t engine = std::stoi(text);
+  ASSERT_TRUE(alive(engine));
+  ::kill(spawner.child.pid(), SIGKILL);
+  EXPECT_TRUE(eventually([&] { return !alive(engine); }, std::chrono::seconds(10)));
+  ::waitpid(engine, nullptr, WNOHANG);  // it came to this process, the subreaper, once orphaned
 }
 
 // A descriptor a library left without close-on-exec, at a number the children would keep.

@@ -1,4 +1,6 @@
 // The engine's output as the pages see it: lines, exit codes, one exit per engine.
+#include <sys/syscall.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -129,6 +131,31 @@ TEST_F(EngineRelay, AFloodArrivesWholeAndInOrder) {
   ASSERT_TRUE(wait_exits(1));
   EXPECT_TRUE(lines() == numbered_lines(300000));
   EXPECT_EQ(exits(), std::vector<Json>{0});
+}
+
+// Blocked in a write to its standard output, as /proc tells.
+bool writing_to_stdout(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number, fd;
+  return (file >> number >> fd) && number == std::to_string(SYS_write) && fd == "0x1";
+}
+
+// Pages that fall behind stop the reader: the engine waits on its own full pipe while the app
+// holds a bounded part of its output (here 16 MB as counted), and once the pages catch up every
+// line comes, in order.
+TEST_F(EngineRelay, PagesThatFallBehindMakeTheEngineWaitOnItsPipe) {
+  constexpr size_t kLines = 600000;
+  app_->pages_stall();
+  ASSERT_EQ(outcome(start("lines:" + std::to_string(kLines))), Json());
+  pid_t pid = *recorded_pid();
+  EXPECT_TRUE(eventually([&] { return app_->sender_waiting() && writing_to_stdout(pid); }));
+  EXPECT_LT(lines().size(), kLines);
+  EXPECT_EQ(exits().size(), 0u);
+  app_->catch_up();
+  ASSERT_TRUE(wait_exits(1));
+  EXPECT_TRUE(lines() == numbered_lines(kLines));
+  EXPECT_EQ(exits(), std::vector<Json>{0});
+  EXPECT_LT(app_->most_unread(), size_t{4} << 20);
 }
 
 // Starts in a row while each engine dies at once: every engine reports exactly one exit.

@@ -128,6 +128,10 @@ Status FakeApp::emit(const EventName& event, const Json& payload, HeldEventHooks
     for (const auto& [label, window] : windows_)
       listened = listened || (!window->closed && window->listens.count(event.text()));
     events_.push_back({"", event.text(), payload, listened || pages_starting});
+    if (pages_stalled_) {
+      unread_bytes_ += event_size(event.text(), payload);
+      most_unread_ = std::max(most_unread_, unread_bytes_);
+    }
     if (pages_starting && !listened) held_.push_back(std::move(hooks));
   }
   if (listened) {
@@ -135,6 +139,37 @@ Status FakeApp::emit(const EventName& event, const Json& payload, HeldEventHooks
     return ok();
   }
   return pages_starting ? ok() : Status(Error{nobody_listens_text(event)});
+}
+
+void FakeApp::wait_for_pages(size_t limit) {
+  std::unique_lock lock(*mutex_);
+  ++waiting_senders_;
+  pages_caught_up_.wait(lock, [&] { return unread_bytes_ <= limit; });
+  --waiting_senders_;
+}
+
+size_t FakeApp::most_unread() const {
+  std::lock_guard lock(*mutex_);
+  return most_unread_;
+}
+
+bool FakeApp::sender_waiting() const {
+  std::lock_guard lock(*mutex_);
+  return waiting_senders_ > 0 && unread_bytes_ > 0;
+}
+
+void FakeApp::pages_stall() {
+  std::lock_guard lock(*mutex_);
+  pages_stalled_ = true;
+}
+
+void FakeApp::catch_up() {
+  {
+    std::lock_guard lock(*mutex_);
+    pages_stalled_ = false;
+    unread_bytes_ = 0;
+  }
+  pages_caught_up_.notify_all();
 }
 
 void FakeApp::release_held(bool taken) {

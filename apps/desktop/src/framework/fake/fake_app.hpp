@@ -3,6 +3,7 @@
 // is given, answers queries from values the test sets, and runs "main-thread" work inline.
 // It refuses what the GTK backend refuses; runtime tasks wait until the test runs them.
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -99,6 +100,7 @@ class FakeApp : public App {
   using App::emit;
   Status emit(const EventName& event, const Json& payload, HeldEventHooks hooks) override;
   Status emit_to(const std::string& label, const EventName& event, const Json& payload) override;
+  void wait_for_pages(size_t limit) override;
   void run_on_main(std::function<void()> task) override { task(); }
   bool on_main_thread() const override { return true; }
   void spawn(std::function<void()> task) override;
@@ -142,6 +144,14 @@ class FakeApp : public App {
   // Every facility call, window creation and window change, in order ("create tray", "tray",
   // "main show", "shortcut", "autostart?").
   std::vector<std::string> journal() const;
+  // From now on the pages run no event until catch_up(): what is sent waits, in bytes as the
+  // senders' limit counts them.
+  void pages_stall();
+  void catch_up();
+  // The most bytes the stalled pages had waiting at any time.
+  size_t most_unread() const;
+  // A sender is held in wait_for_pages by the stalled pages.
+  bool sender_waiting() const;
   // Ends the holding: the pages take what they held, or drop it.
   void release_held(bool taken);
   // The window's page listens to these events from now on.
@@ -159,6 +169,11 @@ class FakeApp : public App {
   std::shared_ptr<std::vector<std::string>> journal_ = std::make_shared<std::vector<std::string>>();
   std::vector<EmittedEvent> events_;
   std::vector<HeldEventHooks> held_;
+  std::condition_variable_any pages_caught_up_;
+  bool pages_stalled_ = false;
+  size_t unread_bytes_ = 0;
+  size_t most_unread_ = 0;
+  int waiting_senders_ = 0;
   std::deque<std::function<void()>> spawned_;
   std::chrono::milliseconds clock_{0};
   std::multimap<std::chrono::milliseconds, std::function<void()>> timers_;  // by due time, then in order set

@@ -38,6 +38,7 @@ class GtkApp : public App, public std::enable_shared_from_this<GtkApp> {
   using App::emit;
   Status emit(const EventName& event, const Json& payload, HeldEventHooks hooks) override;
   Status emit_to(const std::string& label, const EventName& event, const Json& payload) override;
+  void wait_for_pages(size_t limit) override { events_.wait_below(limit); }
   void run_on_main(std::function<void()> task) override;
   bool on_main_thread() const override { return dispatch_->on_main(); }
   void spawn(std::function<void()> task) override;

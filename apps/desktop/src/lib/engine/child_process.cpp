@@ -1,5 +1,7 @@
 #include "child_process.hpp"
 
+#include "process_tree.hpp"
+
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -10,7 +12,10 @@
 namespace kalvo {
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), settled_(std::exchange(other.settled_, true)), status_(other.status_) {}
+    : pid_(std::exchange(other.pid_, -1)),
+      pipes_(std::move(other.pipes_)),
+      settled_(std::exchange(other.settled_, true)),
+      status_(other.status_) {}
 
 ChildProcess::~ChildProcess() {
   if (pid_ > 0 && !settled_) kill_and_wait();
@@ -26,7 +31,7 @@ void ChildProcess::record(int status) {
   status_ = status;
 }
 
-// Asks about the leader without reaping it, so that its group id stays reserved until reap().
+// Asks about the leader without reaping it, so that its pid stays reserved until reap().
 ChildProcess::Poll ChildProcess::try_wait() {
   if (settled_) return Poll::Ended;
   siginfo_t info{};
@@ -54,9 +59,9 @@ bool ChildProcess::wait() {
   return reap();
 }
 
-// The leader has ended: what is left of its group goes with it, then the leader is reaped.
+// The leader has ended: what is left of its tree goes with it, then the leader is reaped.
 bool ChildProcess::reap() {
-  ::kill(-pid_, SIGKILL);
+  end_tree(pid_, pipes_);
   int status = 0;
   pid_t got;
   do got = ::waitpid(pid_, &status, 0);
@@ -81,7 +86,7 @@ bool ChildProcess::wait_until(std::chrono::steady_clock::time_point deadline) {
 
 void ChildProcess::kill_and_wait() {
   if (settled_) return;
-  ::kill(-pid_, SIGKILL);
+  end_tree(pid_, pipes_);
   wait();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// One started child process, the leader of a process group of its own: kills and reaps it
-// when dropped while it still runs. Reaping it also kills what is left of its group.
+// One started child process, the leader of a session of its own: kills and reaps it when
+// dropped while it still runs. Reaping it also ends what is left of its tree.
 #include <sys/types.h>
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 namespace kalvo {
 
@@ -12,7 +13,8 @@ class ChildProcess {
  public:
   enum class Poll { Running, Ended, Failed };
 
-  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+  // `pipes`: the inodes of the pipes it was given, which tell its tree's members apart.
+  ChildProcess(pid_t pid, std::vector<ino_t> pipes) : pid_(pid), pipes_(std::move(pipes)) {}
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;
   ChildProcess(const ChildProcess&) = delete;
@@ -30,13 +32,14 @@ class ChildProcess {
   bool wait();
   // Waits until the deadline at most; true when the child is settled.
   bool wait_until(std::chrono::steady_clock::time_point deadline);
-  // SIGKILL to its group (a failure is ignored), then a blocking wait.
+  // Ends its whole tree with SIGKILL (a failure is ignored), then a blocking wait.
   void kill_and_wait();
 
  private:
   bool reap();
   void record(int status);
   pid_t pid_;
+  std::vector<ino_t> pipes_;
   bool settled_ = false;
   std::optional<int> status_;
 };

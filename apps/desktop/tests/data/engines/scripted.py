@@ -11,6 +11,9 @@
 #   log:PATH      append one line to PATH
 #   orphan:PATH   leave a child holding standard output open until PATH exists
 #   child:PATH    leave a child holding standard output open for good; its pid goes to PATH
+#   setsid:PATH   the same with a child in a session of its own, whose own child lives on too;
+#                 both pids go to PATH, one a line, once both run
+#   deaf          ignore SIGTERM, SIGINT and SIGHUP
 #   fds           write the open descriptors below 256 as one line
 #   close-stdout  close standard output
 #   close-stdin   close standard input
@@ -64,6 +67,25 @@ def main():
                     time.sleep(60)
             with open(arg, "w") as f:
                 f.write(f"{pid}\n")
+        elif name == "setsid":
+            ready_r, ready_w = os.pipe()
+            if os.fork() == 0:
+                os.setsid()
+                grandchild = os.fork()
+                if grandchild == 0:
+                    os.close(ready_w)
+                    while True:
+                        time.sleep(60)
+                with open(arg, "w") as f:
+                    f.write(f"{os.getpid()}\n{grandchild}\n")
+                os.close(ready_w)
+                while True:
+                    time.sleep(60)
+            os.close(ready_w)
+            os.read(ready_r, 1)
+        elif name == "deaf":
+            for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+                signal.signal(sig, signal.SIG_IGN)
         elif name == "fds":
             open_fds = []
             for fd in range(256):
