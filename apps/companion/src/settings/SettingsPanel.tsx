@@ -114,7 +114,8 @@ export function SettingsPanel(props: SettingsPanelProps) {
         </nav>
         <div className="relative flex min-h-0 min-w-0 flex-1 flex-col">
           <DialogHeader title={current?.label} onClose={onClose} />
-          <div className="min-h-0 flex-1 overflow-y-auto p-5">
+          {/* focusable, so a body with nothing to focus in it still scrolls with the keys */}
+          <div tabIndex={0} className="min-h-0 flex-1 overflow-y-auto p-5">
             {sections
               .filter((s) => shown.has(s.id))
               .map((s) => (
