@@ -37,7 +37,7 @@ describe.each(WIDTHS)("no serious accessibility violation at %i px", (width) => 
     const page = s.page;
     await atWidth(page, width);
     await signedIn(page);
-    await page.getByRole("navigation", { name: "Zels" }).getByText("Este computador").waitFor({ state: "attached" });
+    await page.locator("aside.sidebar").getByText("Este computador").waitFor({ state: "attached" });
     expect(await seriousViolations(page)).toEqual([]);
     await sideList(page);
     await page.getByRole("button", { name: "Centro de operações" }).click();

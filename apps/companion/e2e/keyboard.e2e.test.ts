@@ -133,6 +133,13 @@ describe("dialogs over dialogs and the narrow window, with the keyboard", () => 
     const page = s.page;
     await page.setViewportSize({ width: 420, height: 760 });
     await signIn(page);
+    await page.getByRole("log", { name: "Mensagens com Chefe" }).waitFor();
+    // closed, the drawer is out of Tab's way
+    const sidebar = page.locator("aside.sidebar");
+    for (let i = 0; i < 25; i++) {
+      await page.keyboard.press("Tab");
+      expect(await focusWithin(sidebar), `Tab #${i + 1}`).toBe(false);
+    }
     const open = page.getByRole("button", { name: "Abrir lista" });
     await open.click();
     const drawer = page.locator("aside.sidebar[data-drawer]");
