@@ -167,5 +167,10 @@ describe("dialogs over dialogs and the narrow window, with the keyboard", () => 
     await settings.waitFor({ state: "detached" });
     await drawer.waitFor();
     expect(await hasFocus(drawer.getByRole("button", { name: "Definições" }))).toBe(true);
+
+    // widened, the list is in place again and no longer holds the focus
+    await page.setViewportSize({ width: 1280, height: 760 });
+    await drawer.waitFor({ state: "detached" });
+    await tabTo(page, page.getByLabel("Mensagem para Chefe", { exact: true }));
   });
 });

@@ -56,6 +56,14 @@ export function Sidebar(props: Props) {
   // The drawer of a narrow window lies over the conversation like a dialog.
   useEscapeLayer(aside, onCloseDrawer, drawerOpen);
   useModalFocus(aside, drawerOpen);
+  // Widened past the drawer's breakpoint the list is back in place: the drawer is closed.
+  useEffect(() => {
+    if (!drawerOpen) return;
+    const narrow = window.matchMedia("(max-width: 760px)");
+    const onChange = () => narrow.matches || onCloseDrawer();
+    narrow.addEventListener("change", onChange);
+    return () => narrow.removeEventListener("change", onChange);
+  }, [drawerOpen, onCloseDrawer]);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
