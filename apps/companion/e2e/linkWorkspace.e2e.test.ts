@@ -1,6 +1,7 @@
 import { join } from "node:path";
 import type { ViteDevServer } from "vite";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { seriousViolations } from "./axe";
 import { control } from "./env";
 import { useBrowser } from "./fixture";
 import {
@@ -111,6 +112,13 @@ describe("the workspace of a machine connected by kalvo link", () => {
         .getByText(/Parte 20 de 20/)
         .count(),
     ).toBe(0);
+  });
+
+  it.each([1280, 420])("has no serious accessibility violation at %i px", { timeout: 60_000 }, async (width) => {
+    await s.page.setViewportSize({ width, height: 800 });
+    await openWorkspace(s.page, token, machine!.id);
+    await s.page.getByText("Ainda não há sessões nesta máquina.").waitFor({ state: "attached" });
+    expect(await seriousViolations(s.page)).toEqual([]);
   });
 
   it("shows the machine offline, keeps the transcript, and comes back by itself", { timeout: 60_000 }, async () => {

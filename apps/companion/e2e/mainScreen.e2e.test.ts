@@ -145,12 +145,14 @@ describe("the main screen", () => {
     await page.setViewportSize({ width: 420, height: 800 });
     await signIn(page);
     await conversation(page, "Chefe").waitFor();
-    const list = page.getByRole("complementary", { name: "Lista de conversas" });
-    await expect.poll(async () => (await list.boundingBox())?.x ?? 0).toBeLessThan(-200);
+    // closed, the drawer is slid out and hidden
+    const list = page.getByRole("complementary", { name: "Lista de conversas", includeHidden: true });
+    await list.waitFor({ state: "hidden" });
     await page.getByRole("button", { name: "Abrir lista" }).click();
     await expect.poll(async () => (await list.boundingBox())?.x).toBe(0);
     await openAgent(page, "Tomás");
-    await expect.poll(async () => (await list.boundingBox())?.x ?? 0).toBeLessThan(-200);
+    await list.waitFor({ state: "hidden" });
+    expect(await list.evaluate((el) => el.getBoundingClientRect().right)).toBeLessThanOrEqual(0);
   });
 
   it("agents without colour or status render, and a live reply counts as unread elsewhere", async () => {

@@ -11,6 +11,7 @@ const channel = `(() => {
   const calls = [];
   const answers = {
     desktop_info: { ok: { autostart: false, panel: true, shortcut: "⌥Espaço", toast: true, tray: true, updates: false, version: "0.1.0" } },
+    system_info: { ok: { os: "linux", osVersion: "Debian 13", arch: "x86_64", cpus: 8, cpuModel: "AMD Ryzen 7 7840U", memTotalMb: 16384, appMemMb: 182 } },
     install_update: { err: "As atualizações automáticas só existem nas versões instaladas." },
   };
   Object.defineProperty(window, "__shellCalls", { value: calls });

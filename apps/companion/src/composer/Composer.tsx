@@ -122,7 +122,7 @@ export const Composer = memo(function Composer({
         rows={1}
         value={text}
         aria-label={`Mensagem para ${agentName}`}
-        placeholder={paused ? `${agentName} está em pausa` : `Escreve a ${agentName}…`}
+        placeholder={paused ? `${agentName} está em pausa` : `Mensagem para ${agentName}…`}
         onChange={(e) => setText(e.target.value)}
         onPaste={onPaste}
         onKeyDown={sendOnEnter(send)}

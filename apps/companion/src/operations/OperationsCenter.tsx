@@ -4,6 +4,7 @@ import { ApiError } from "../lib/apiError";
 import { on } from "../lib/bus";
 import { DialogHeader } from "../ui/DialogHeader";
 import { useEscapeLayer } from "../ui/escapeLayers";
+import { useModalFocus } from "../ui/modalFocus";
 import { Note } from "../ui/Note";
 import { PendingApprovals } from "./PendingApprovals";
 import { overviewView, type OverviewView } from "./overview";
@@ -52,6 +53,7 @@ export function OperationsCenter({ onClose, onOpenBot }: OperationsCenterProps) 
 
   const dialog = useRef<HTMLDivElement>(null);
   useEscapeLayer(dialog, onClose);
+  useModalFocus(dialog);
 
   const decide = (id: string, decision: "approve" | "reject") => {
     setLeaving((set) => new Set([...set, id]));
@@ -73,6 +75,7 @@ export function OperationsCenter({ onClose, onOpenBot }: OperationsCenterProps) 
         role="dialog"
         aria-modal="true"
         aria-label="Centro de operações"
+        tabIndex={-1}
         className="flex h-full w-[min(720px,100%)] flex-col border-l border-line bg-night"
         style={{ boxShadow: "var(--shadow-float)" }}
       >

@@ -4,6 +4,7 @@ import type { ModelInfo, User } from "../lib/types";
 import { uiGet, uiSet } from "../lib/uiStore";
 import { DialogHeader } from "../ui/DialogHeader";
 import { useEscapeLayer } from "../ui/escapeLayers";
+import { useModalFocus } from "../ui/modalFocus";
 import { Icon } from "../ui/Icon";
 import { AccountSettings } from "./AccountSettings";
 import { DesktopSettings } from "./desktop/DesktopSettings";
@@ -47,6 +48,12 @@ export function SettingsPanel(props: SettingsPanelProps) {
   useEffect(() => uiSet(SECTION_KEY, selected), [selected]);
   const dialog = useRef<HTMLDivElement>(null);
   useEscapeLayer(dialog, onClose);
+  useModalFocus(dialog);
+  // In a narrow window the sections are one row that scrolls sideways.
+  const strip = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    strip.current?.querySelector("[aria-current]")?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  }, [selected]);
 
   const found = filterSections(sections, query);
   const body = (id: string): ReactNode => {
@@ -82,6 +89,7 @@ export function SettingsPanel(props: SettingsPanelProps) {
         role="dialog"
         aria-modal="true"
         aria-label="Definições"
+        tabIndex={-1}
         className="zel-card settings-dialog flex h-[min(640px,100%)] w-[min(880px,100%)] overflow-hidden p-0"
         style={{ boxShadow: "var(--shadow-float)" }}
       >
@@ -97,7 +105,7 @@ export function SettingsPanel(props: SettingsPanelProps) {
               className="zel-field h-9 pl-9"
             />
           </label>
-          <div className="settings-sections min-h-0 flex-1 overflow-y-auto">
+          <div ref={strip} className="settings-sections min-h-0 flex-1 overflow-y-auto">
             {found.length === 0 && <p className="zel-caption px-2 py-3">Nada encontrado.</p>}
             {groupSections(found).map(([group, entries]) => (
               <SectionGroup key={group} group={group} entries={entries} selected={selected} onSelect={setChosen} />
@@ -106,7 +114,8 @@ export function SettingsPanel(props: SettingsPanelProps) {
         </nav>
         <div className="relative flex min-h-0 min-w-0 flex-1 flex-col">
           <DialogHeader title={current?.label} onClose={onClose} />
-          <div className="min-h-0 flex-1 overflow-y-auto p-5">
+          {/* focusable, so a body with nothing to focus in it still scrolls with the keys */}
+          <div tabIndex={0} className="min-h-0 flex-1 overflow-y-auto p-5">
             {sections
               .filter((s) => shown.has(s.id))
               .map((s) => (

@@ -2,8 +2,10 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { syncTrafficLights } from "../desktop/bridge/trafficLights";
 import { Lockup } from "../identity/Lockup";
 import type { Bot } from "../lib/types";
+import { useEscapeLayer } from "../ui/escapeLayers";
 import { Icon } from "../ui/Icon";
 import { IconButton } from "../ui/IconButton";
+import { useModalFocus } from "../ui/modalFocus";
 import { AgentRow } from "./AgentRow";
 import { MachineSection, type MachineProps } from "./MachineSection";
 
@@ -49,7 +51,19 @@ export function Sidebar(props: Props) {
   const { bots, activeBotId, unread, activity, onOpenBot, collapsed, drawerOpen, onCloseDrawer } = props;
   const [query, setQuery] = useState("");
   const search = useRef<HTMLInputElement>(null);
+  const aside = useRef<HTMLElement>(null);
   useCollapsedRoot(collapsed);
+  // The drawer of a narrow window lies over the conversation like a dialog.
+  useEscapeLayer(aside, onCloseDrawer, drawerOpen);
+  useModalFocus(aside, drawerOpen);
+  // Widened past the drawer's breakpoint the list is back in place: the drawer is closed.
+  useEffect(() => {
+    if (!drawerOpen) return;
+    const narrow = window.matchMedia("(max-width: 760px)");
+    const onChange = () => narrow.matches || onCloseDrawer();
+    narrow.addEventListener("change", onChange);
+    return () => narrow.removeEventListener("change", onChange);
+  }, [drawerOpen, onCloseDrawer]);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -76,6 +90,7 @@ export function Sidebar(props: Props) {
     <>
       {drawerOpen && <div className="sidebar-scrim" aria-hidden="true" onClick={onCloseDrawer} />}
       <aside
+        ref={aside}
         className="sidebar"
         data-collapsed={collapsed || undefined}
         data-drawer={drawerOpen || undefined}

@@ -46,7 +46,7 @@ export function ApprovalCard({
   return (
     <section className={`zel-card approval-card p-4 ${className}`} aria-label={label}>
       <header className="flex items-start justify-between gap-3">
-        <h3 className="text-[13.5px] font-semibold leading-snug text-fg">{title}</h3>
+        <h2 className="text-[13.5px] font-semibold leading-snug text-fg">{title}</h2>
         <span className={`approval-badge approval-badge-${status}`}>{statusLabels[status] ?? status}</span>
       </header>
       {description && <div className="mt-1.5 text-[13px] leading-relaxed text-soft">{description}</div>}
