@@ -117,7 +117,7 @@ int run_with(fw::Backend& backend, const std::vector<std::string>& args,
   fw::AppHandle app = std::move(built).value();
   if (instance) {
     app->spawn([app, listener = instance] {
-      listener->serve([&app](fw::Handoff handoff) { on_second_instance(app, handoff); });
+      listener->serve([&app](const fw::Handoff& handoff) { on_second_instance(app, handoff); });
     });
   }
   return backend.run(app);
