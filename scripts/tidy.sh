@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 run-clang-tidy -p build/desktop -quiet -j "${TIDY_JOBS:-$(nproc)}" "$PWD/apps/desktop/(src|tools)/" >build/tidy.log 2>&1 || {
-  grep -E "(warning|error):" build/tidy.log | sort -u
+  sed 's/\x1b\[[0-9;]*m//g' build/tidy.log | grep -E "(warning|error):" | sort -u
   echo "clang-tidy: findings above (whole output in build/tidy.log)"
   exit 1
 }
