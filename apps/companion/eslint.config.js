@@ -2,6 +2,7 @@ import js from "@eslint/js";
 import { createNodeResolver, importX } from "eslint-plugin-import-x";
 import reactHooks from "eslint-plugin-react-hooks";
 import tseslint from "typescript-eslint";
+import { noReactReach } from "./tools/reactReach.mjs";
 
 import { readdirSync } from "node:fs";
 
@@ -17,8 +18,6 @@ const shared = `./src/@(${SHARED.join("|")})/**`;
 const features = `./src/!(${[...SHARED, "app"].join("|")})/**`;
 const app = "./src/{app/**,main.tsx}";
 const notShared = `./src/{!(${SHARED.join("|")})/**,main.tsx}`;
-// Link's protocol side (connection, transports, session manager, transcript, cache) holds no React.
-const linkProtocol = "./src/link/protocol/**";
 
 const featureZones = FEATURES.map((name) => ({
   target: `./src/${name}/**`,
@@ -62,7 +61,12 @@ export default tseslint.config(
             },
             { target: features, from: app, message: "A feature never imports the app layer (src/app, main.tsx)." },
             ...featureZones,
-            { target: linkProtocol, from: "./src/**/*.tsx", message: "Link's protocol side imports no components." },
+            // What every feature may import must not lead back into the rest of its own feature.
+            {
+              target: "./src/desktop/bridge/**",
+              from: ["./src/desktop/*", "./src/desktop/!(bridge)/**"],
+              message: "The desktop bridge, common to every feature, imports nothing else of src/desktop.",
+            },
           ],
         },
       ],
@@ -87,13 +91,11 @@ export default tseslint.config(
     },
   },
   {
-    files: ["src/link/protocol/**/*.ts"],
-    rules: {
-      "no-restricted-imports": [
-        "error",
-        { patterns: [{ regex: "^react(-dom)?(/|$)", message: "Link's protocol side imports no React." }] },
-      ],
-    },
+    // Link's protocol side (connection, transports, session manager, transcript, cache) holds no
+    // React, neither directly nor through what it imports.
+    files: ["src/link/protocol/**"],
+    plugins: { layers: { rules: { "no-react-reach": noReactReach } } },
+    rules: { "layers/no-react-reach": ["error", { message: "Link's protocol side imports no React." }] },
   },
   {
     files: ["**/*.mjs", "public/**/*.js"],

@@ -1,6 +1,6 @@
 #include "os_error.hpp"
 
-#include <string.h>
+#include <cstring>
 
 namespace kalvo {
 

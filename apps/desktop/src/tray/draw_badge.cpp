@@ -24,11 +24,12 @@ float coverage(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
 // Straight-alpha "over" of a colour with coverage `a`.
 void composite(uint8_t* pixel, Colour colour, float a) {
-  const float alpha = pixel[3] / 255.0f;
+  const float alpha = static_cast<float>(pixel[3]) / 255.0f;
   const float out = (1.0f - a) * alpha + a;
   if (out <= 0.0f) return;
   const float channel[3] = {colour.red, colour.green, colour.blue};
-  for (int i = 0; i < 3; ++i) pixel[i] = to_byte(((pixel[i] * alpha) * (1.0f - a) + a * channel[i]) / out);
+  for (int i = 0; i < 3; ++i)
+    pixel[i] = to_byte(((static_cast<float>(pixel[i]) * alpha) * (1.0f - a) + a * channel[i]) / out);
   pixel[3] = to_byte(out * 255.0f);
 }
 

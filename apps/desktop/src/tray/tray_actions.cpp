@@ -1,5 +1,6 @@
 #include "tray_actions.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -32,7 +33,9 @@ void quit(const fw::AppHandle& app) {
   app->state<Flags>().quitting.store(true);
   if (app->request_exit(0)) return;  // the exit event stops the engine
   stop_agent(app->state<AgentState>());
-  std::exit(0);
+  // The pool's threads may still run: end without running static destructors under them.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 // Switches from the cached flag, caches what the facility then reports, and refreshes the

@@ -42,32 +42,32 @@ std::string agent_line(const TeamMember& member) {
 std::vector<TrayMenuEntry> build_tray_menu_model(const DesktopState& state, bool autostart,
                                                  const std::string& shortcut_label) {
   std::vector<TrayMenuEntry> menu;
-  menu.push_back(info("title", tray_title(state)));
-  menu.push_back(fw::MenuSeparator{});
+  menu.emplace_back(info("title", tray_title(state)));
+  menu.emplace_back(fw::MenuSeparator{});
 
   const size_t agents = std::min(state.team.size(), kAgentsShown);
-  for (size_t i = 0; i < agents; ++i) menu.push_back(action("bot:" + state.team[i].id, agent_line(state.team[i])));
+  for (size_t i = 0; i < agents; ++i) menu.emplace_back(action("bot:" + state.team[i].id, agent_line(state.team[i])));
   if (state.team.size() > kAgentsShown)
-    menu.push_back(info("more-team", "… e mais " + std::to_string(state.team.size() - kAgentsShown)));
-  if (state.team.empty()) menu.push_back(info("no-team", "Ainda não tens Zels"));
+    menu.emplace_back(info("more-team", "… e mais " + std::to_string(state.team.size() - kAgentsShown)));
+  if (state.team.empty()) menu.emplace_back(info("no-team", "Ainda não tens Zels"));
 
   if (!state.approvals.empty()) {
-    menu.push_back(fw::MenuSeparator{});
-    menu.push_back(info("waiting", "À tua espera"));
+    menu.emplace_back(fw::MenuSeparator{});
+    menu.emplace_back(info("waiting", "À tua espera"));
     const size_t shown = std::min(state.approvals.size(), kApprovalsShown);
     for (size_t i = 0; i < shown; ++i) menu.push_back(approval_entry(state.approvals[i]));
     if (state.approvals.size() > kApprovalsShown)
-      menu.push_back(info("more-approvals", "… e mais " + std::to_string(state.approvals.size() - kApprovalsShown)));
+      menu.emplace_back(info("more-approvals", "… e mais " + std::to_string(state.approvals.size() - kApprovalsShown)));
   }
 
-  menu.push_back(fw::MenuSeparator{});
-  menu.push_back(action("open", "Abrir o Kalvo"));
-  menu.push_back(action("quick", "Falar com o Chefe (" + shortcut_label + ")"));
-  menu.push_back(fw::MenuSeparator{});
-  menu.push_back(fw::MenuCheckItem{"autostart", "Abrir ao iniciar o computador", autostart, true});
-  menu.push_back(action("update", "Procurar atualizações"));
-  menu.push_back(fw::MenuSeparator{});
-  menu.push_back(action("quit", "Sair do Kalvo"));
+  menu.emplace_back(fw::MenuSeparator{});
+  menu.emplace_back(action("open", "Abrir o Kalvo"));
+  menu.emplace_back(action("quick", "Falar com o Chefe (" + shortcut_label + ")"));
+  menu.emplace_back(fw::MenuSeparator{});
+  menu.emplace_back(fw::MenuCheckItem{"autostart", "Abrir ao iniciar o computador", autostart, true});
+  menu.emplace_back(action("update", "Procurar atualizações"));
+  menu.emplace_back(fw::MenuSeparator{});
+  menu.emplace_back(action("quit", "Sair do Kalvo"));
   return menu;
 }
 

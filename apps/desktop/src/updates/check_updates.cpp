@@ -5,7 +5,7 @@
 
 namespace kalvo {
 
-void check_updates_and_notify(fw::AppHandle app) {
+void check_updates_and_notify(const fw::AppHandle& app) {
   // This build has no update source, so the check always ends in this toast.
   if (!find_update(app)) show_toast(app, "Kalvo", "Já tens a versão mais recente.", std::nullopt, Json(nullptr));
 }

@@ -2,7 +2,7 @@
 
 namespace kalvo {
 
-CommandTable update_commands(UpdateSource source) {
+CommandTable update_commands(const UpdateSource& source) {
   return {
       {"check_update", on_runtime([find = source.find](const AppHandle& app) -> CommandResult {
          (void)find(app);

@@ -14,6 +14,6 @@ struct UpdateSource {
 };
 
 // Finding and installing a newer build, on the runtime so the event loop never waits.
-CommandTable update_commands(UpdateSource source = {});
+CommandTable update_commands(const UpdateSource& source = {});
 
 }  // namespace kalvo

@@ -223,12 +223,15 @@ describe("the desktop sync of the main window", () => {
   test("a reload of the main page keeps the tray: no empty state on the way", async () => {
     const { bots } = await service.get("/bots");
     await app.record("tray", "kalvo-tray-state");
+    const teamLoads = async () => (await service.requests()).filter((r) => r.method === "GET" && r.path === "/bots").length;
+    const loadsBefore = await teamLoads();
     await app.in("main");
     await app.session.execute("location.reload()");
     await waitFor("the main screen again", () =>
       app.session.execute("return !!document.querySelector('nav[aria-label=\"Zels\"]')"),
     );
-    await sleep(1500);
+    // An empty state on the way would go before the reloaded page has its team.
+    await waitFor("the reloaded page's team", async () => (await teamLoads()) > loadsBefore);
     assert.equal((await trayState()).team.length, bots.length);
     const applied = await app.recorded("tray", "kalvo-tray-state");
     assert.deepEqual(

@@ -44,7 +44,12 @@ describe("the quick window in the shell started as a user starts it", () => {
     // The sign-in form takes the focus when it shows; Tab goes from the address to the password.
     const logins = async () => (await requests()).filter((p) => p === "/auth/login").length;
     const before = await logins();
-    await sleep(3000);
+    await waitFor("the sign-in form drawn", async () => {
+      const g = await geometry(desktop, main);
+      const middle = { x: g.x + g.width / 2 - 240, y: g.y + g.height / 2 - 200, width: 480, height: 400 };
+      const [frame, ...changes] = await (await watchFrames(desktop, middle, 500)).frames;
+      return changes.length === 0 && frame.white < frame.tiles.length;
+    });
     await x("windowactivate", "--sync", main);
     // On a loaded machine the first letters can go before the field has the focus: the field is
     // read back, and typed again over what it holds until it holds the address.
@@ -151,9 +156,11 @@ describe("the quick window in the shell started as a user starts it", () => {
   test("a file picked in the dialog from the paperclip is sent with Enter; the window stays shown through the dialog", async () => {
     const file = path.join(desktop.base, "nota.txt");
     fs.writeFileSync(file, "notas da reunião\n");
+    const agentLoads = async () => (await service.requests()).filter((r) => r.method === "GET" && r.path === "/bots").length;
+    const loadsBefore = await agentLoads();
     await keys("alt+space");
     await mapped(quick);
-    await sleep(1000); // the agents are loaded
+    await waitFor("the agents loaded", async () => (await agentLoads()) > loadsBefore, { timeout: 5000 });
     const shown = await geometry(desktop, quick);
     // The paperclip sits left of the send button at the end of the input row.
     await x("mousemove", String(shown.x + 605), String(shown.y + 73), "click", "1");

@@ -144,8 +144,9 @@ describe("the tray", () => {
     await desktop.x("xdotool", ["keydown", "alt", "keydown", "space"]);
     const shown = await mapped(desktop, quick);
     assert.deepEqual([shown.x, shown.y], [(SCREEN.width - 680) / 2, (SCREEN.height - 96) / 2]);
-    // Held past the auto-repeat delay: repeats must not hide and show it again.
-    await sleep(1500);
+    // Held past the server's auto-repeat delay and a few repeats: they must not hide and show it again.
+    const [, delay, rate] = /auto repeat delay:\s+(\d+)\s+repeat rate:\s+(\d+)/.exec((await desktop.x("xset", ["q"])).stdout);
+    await sleep(Number(delay) + (5 * 1000) / Number(rate));
     await desktop.x("xdotool", ["keyup", "space", "keyup", "alt"]);
     await sleep(300);
     assert.equal((await geometry(desktop, quick)).mapped, true);

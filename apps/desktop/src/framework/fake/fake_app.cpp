@@ -135,7 +135,7 @@ Status FakeApp::emit(const EventName& event, const Json& payload, HeldEventHooks
     if (pages_starting && !listened) held_.push_back(std::move(hooks));
   }
   if (listened) {
-    if (hooks.delivered) hooks.delivered();
+    if (hooks.delivered) hooks.delivered();  // NOLINT(bugprone-use-after-move): moved only when unheard
     return ok();
   }
   return pages_starting ? ok() : Status(Error{nobody_listens_text(event)});

@@ -57,7 +57,7 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const std:
 Responder reply_responder(WebKitScriptMessageReply* reply, JSCContext* context,
                           std::shared_ptr<MainDispatch> dispatch) {
   auto pending = std::make_shared<PendingReply>(reply, context, std::move(dispatch));
-  return Responder([pending](bool ok, Json value) { pending->send(reply_text(ok, value)); });
+  return Responder([pending](bool ok, const Json& value) { pending->send(reply_text(ok, value)); });
 }
 
 }  // namespace kalvo::fw::gtk

@@ -60,7 +60,7 @@ CommandResult agent_start(const AppHandle& app, AgentState& agent) {
 }
 
 // Only the queueing happens under the lock; the writer answers once the line is written.
-void agent_send(const AppHandle&, AgentState& agent, const std::string& line, fw::Responder responder) {
+void agent_send(const AppHandle&, AgentState& agent, const std::string& line, const fw::Responder& responder) {
   std::string refusal;
   {
     auto guard = agent.process.lock();

@@ -13,8 +13,6 @@
 
 #include "framework/utf8.hpp"
 
-extern char** environ;
-
 namespace kalvo {
 
 namespace {
