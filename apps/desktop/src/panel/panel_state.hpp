@@ -12,6 +12,8 @@ namespace kalvo {
 struct PanelState {
   // When the tray panel was last hidden by losing the focus.
   PoisonMutex<std::optional<MonotonicClock::time_point>> blur_hidden_at;
+  // Counts the tray panel's shows: a hide asked of its page before the latest show is void.
+  std::atomic<uint64_t> tray_shows{0};
   // The toast the toast window waits to be sized for before it shows (0: none), and the last
   // number given.
   std::atomic<unsigned> toast_reveal{0};

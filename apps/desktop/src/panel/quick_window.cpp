@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "framework/error_line.hpp"
-#include "framework/run_later.hpp"
 #include "generated/shell_events.hpp"
+#include "page_leave.hpp"
 #include "panel_state.hpp"
 #include "placement.hpp"
 #include "tray_panel.hpp"
@@ -20,8 +20,6 @@ constexpr double kQuickShowHeight = 96;
 constexpr double kQuickMinHeight = 96;
 constexpr double kQuickMaxHeight = 720;
 constexpr auto kDeliveryDelay = std::chrono::milliseconds(120);
-// How long a page that was asked to empty itself may take before its window is hidden anyway.
-constexpr auto kLeaveLimit = std::chrono::milliseconds(150);
 
 }  // namespace
 
@@ -54,21 +52,9 @@ void show_quick_window(const fw::AppHandle& app) {
   (void)app->emit(events::kQuickShow, nullptr);
 }
 
-// The page is asked to empty itself and hide once that is drawn (quick_hide): a view paints
-// nothing while hidden, so the next show would map the last state. Without a page to ask, or one
-// that does not answer in time, the window is hidden here.
+// The page empties itself and hides the window once that is drawn (quick_hide).
 void hide_quick_window(const fw::AppHandle& app) {
-  auto quick = app->window("quick");
-  if (!quick) return;
-  if (!app->emit_to("quick", events::kQuickLeave, nullptr).ok()) {
-    (void)quick->hide();
-    return;
-  }
-  const auto shows = app->state<PanelState>().quick_shows.load();
-  fw::run_later(app, kLeaveLimit, [shows](const fw::AppHandle& app) {
-    auto quick = app->window("quick");
-    if (quick && app->state<PanelState>().quick_shows.load() == shows) (void)quick->hide();
-  });
+  if (app->window("quick")) leave_then_hide(app, "quick", events::kQuickLeave, app->state<PanelState>().quick_shows);
 }
 
 void deliver_quick_say(const fw::AppHandle& app, const std::string& text) {
