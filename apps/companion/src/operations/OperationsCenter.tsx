@@ -73,6 +73,7 @@ export function OperationsCenter({ onClose, onOpenBot }: OperationsCenterProps) 
         role="dialog"
         aria-modal="true"
         aria-label="Centro de operações"
+        data-screen="operations"
         className="flex h-full w-[min(720px,100%)] flex-col border-l border-line bg-night"
         style={{ boxShadow: "var(--shadow-float)" }}
       >
