@@ -1,12 +1,12 @@
 import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useAutoGrow } from "../ui/useAutoGrow";
 import { BotAvatar } from "../identity/BotAvatar";
-import { afterPaint } from "../lib/frame";
+import { afterPaint, whenDrawn } from "../lib/frame";
 import { getToken, onTokenChange } from "../lib/token";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
 import { escapeReleaseTaken } from "../ui/escapeLayers";
-import { getDesktopInfo, openMain, quickHide, quickResize, trayAction } from "./bridge/commands";
+import { getDesktopInfo, openMain, quickDrawn, quickHide, quickResize, trayAction } from "./bridge/commands";
 import { onQuickLeave, onQuickSay, onQuickShow } from "./bridge/events";
 import { isActive, pickTarget } from "./quick/pickTarget";
 import { QuickAnswer } from "./quick/QuickAnswer";
@@ -126,9 +126,13 @@ export function QuickPanel() {
 
   useEffect(() => {
     let focusTimer: ReturnType<typeof setTimeout> | undefined;
+    let stopDrawn = () => {};
     const stopLeave = onQuickLeave(leave);
     const stopShow = onQuickShow(() => {
       leaving.current = false;
+      // A first show is see-through until the page is drawn in it, not the bare backdrop.
+      stopDrawn();
+      stopDrawn = whenDrawn(quickDrawn);
       if (!drawnEmpty.current) {
         clearPage();
         setResets((n) => n + 1);
@@ -157,6 +161,7 @@ export function QuickPanel() {
       stopLeave();
       stopShow();
       stopSay();
+      stopDrawn();
       stopEntry.current();
       clearTimeout(focusTimer);
     };

@@ -27,6 +27,10 @@ struct PanelState {
   // then maps the window at that height.
   std::atomic<double> quick_height{0};
   std::atomic<bool> quick_page_empty{true};
+  // The quick window, shown see-through until its view has drawn while shown once: before that
+  // the window's backdrop would come up without the page.
+  SeeThrough quick_see_through;
+  std::atomic<bool> quick_view_drawn{false};
 };
 
 }  // namespace kalvo

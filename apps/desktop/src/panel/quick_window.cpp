@@ -6,6 +6,7 @@
 
 #include "framework/error_line.hpp"
 #include "generated/shell_events.hpp"
+#include "lib/shell/see_through.hpp"
 #include "page_leave.hpp"
 #include "panel_state.hpp"
 #include "placement.hpp"
@@ -20,6 +21,8 @@ constexpr double kQuickShowHeight = 96;
 constexpr double kQuickMinHeight = 96;
 constexpr double kQuickMaxHeight = 720;
 constexpr auto kDeliveryDelay = std::chrono::milliseconds(120);
+// A first show turns opaque once its page has drawn, or after this.
+constexpr auto kDrawnBound = std::chrono::milliseconds(400);
 
 }  // namespace
 
@@ -44,6 +47,8 @@ void show_quick_window(const fw::AppHandle& app) {
   const double height = empty && last > 0 ? last : kQuickShowHeight;
   (void)quick->set_size({kQuickWidth, height});
   (void)quick->center();
+  if (!panel.quick_view_drawn.load() && !quick->is_visible().value_or(true))
+    begin_see_through(app, "quick", panel.quick_see_through, kDrawnBound);
   (void)quick->show();
   // A window manager may keep the place it gave a window before it was hidden (openbox
   // moves a quick window that grew past the screen): once mapped, ask for the centre again.
@@ -82,6 +87,13 @@ CommandResult quick_hide(const AppHandle& app) {
     app->state<PanelState>().quick_page_empty = true;
     (void)quick->hide();
   }
+  return resolved();
+}
+
+CommandResult quick_drawn(const AppHandle& app) {
+  auto& panel = app->state<PanelState>();
+  panel.quick_view_drawn = true;
+  end_see_through(app, "quick", panel.quick_see_through);
   return resolved();
 }
 
