@@ -419,4 +419,31 @@ describe("the small pages in the shell", () => {
       [0, 0],
     );
   });
+  test("a toast the pointer rests on stays under it when the newer toast above it runs out", async () => {
+    const say = (title, body, botId) => app.invoke("main", "notify", { title, body, botId, meta: { kind: "message" } });
+    await say("A Rita respondeu", "Terminei a comparação.", "b_rita");
+    await mapped(desktop, win.toast);
+    await say("O Tomás respondeu", "O checkout está pronto para revisão.", "b_tomas");
+    const below = await inPage(
+      "toast",
+      "the two cards",
+      'const c = document.querySelectorAll("#root .zel-card"); if (c.length < 2) return null; const r = c[1].getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height };',
+    );
+    const toast = await followsPage("toast", win.toast);
+    // The older card's text, right of its moving avatar, with the pointer resting on it.
+    const text = {
+      x: toast.x + Math.round(below.x) + 60,
+      y: toast.y + Math.round(below.y) + 8,
+      width: Math.round(below.width) - 100,
+      height: Math.round(below.height) - 16,
+    };
+    await desktop.x("xdotool", ["mousemove", String(text.x + 20), String(text.y + 10)]);
+    await sleep(400);
+    const held = await pixels(text);
+    await sleep(10000); // past the newer toast's time on screen
+    const share = differing(held, await pixels(text));
+    assert.ok(share < 0.05, `${(share * 100).toFixed(2)} % of the held card's text changed under the pointer`);
+    await desktop.x("xdotool", ["mousemove", "100", "700"]);
+    await closeToasts();
+  });
 });
