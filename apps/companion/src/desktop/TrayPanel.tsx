@@ -230,7 +230,9 @@ export function TrayPanel() {
           onChange={(e) => setText(e.target.value)}
           placeholder="Fala com o Chefe… ou @Zel"
           aria-label="Mensagem para o Chefe"
-          className="zel-field !h-9 min-w-0 flex-1 !rounded-xl !text-[13px]"
+          // No fade of the focus ring: the panel is drawn without the focus before each hide, and
+          // a ring fading in at each show would keep it changing for 150 ms.
+          className="zel-field !h-9 min-w-0 flex-1 !rounded-xl !text-[13px] !transition-none"
         />
         <button type="submit" disabled={!text.trim()} className="zel-btn-primary !h-9 !rounded-xl !px-3.5 !text-[13px]">
           Enviar
