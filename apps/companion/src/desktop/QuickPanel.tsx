@@ -81,6 +81,7 @@ export function QuickPanel() {
   // event reaches the page stay where they were typed.
   const drawnEmpty = useRef(true);
   const leaving = useRef(false);
+  const drawnOnce = useRef(false);
   // The card drawn before a hide waits at the first frame of its entry, played at the next show.
   // Marked on the element, not in state: a show of an empty page then renders nothing.
   const holding = useRef(true);
@@ -130,9 +131,14 @@ export function QuickPanel() {
     const stopLeave = onQuickLeave(leave);
     const stopShow = onQuickShow(() => {
       leaving.current = false;
-      // A first show is see-through until the page is drawn in it, not the bare backdrop.
+      // A first show is see-through until the page is drawn in it, not the bare backdrop; later
+      // shows put up the page's last frame, with nothing to wait for.
       stopDrawn();
-      stopDrawn = whenDrawn(quickDrawn);
+      if (!drawnOnce.current)
+        stopDrawn = whenDrawn(() => {
+          drawnOnce.current = true;
+          quickDrawn();
+        });
       if (!drawnEmpty.current) {
         clearPage();
         setResets((n) => n + 1);
