@@ -10,6 +10,7 @@
 
 #include "framework/app.hpp"
 #include "framework/args.hpp"
+#include "generated/shell_commands.hpp"  // the names the tables use, `commands::k…`
 
 namespace kalvo {
 
