@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import * as commands from "../src/desktop/bridge/commands";
 import * as events from "../src/desktop/bridge/events";
 import * as host from "../src/desktop/bridge/host";
+import { FrameworkCommand, ShellCommand } from "../src/desktop/bridge/shellCommands";
 
 const bridge = { ...host, ...commands, ...events };
 import { listenDesktop } from "../src/desktop/bridge/events";
@@ -44,33 +45,60 @@ describe("commands", () => {
   });
 
   it.each<[string, () => void, string, Record<string, unknown> | undefined]>([
-    ["pushDesktopState", () => bridge.pushDesktopState({ unread: 1 }), "desktop_state", { state: { unread: 1 } }],
-    ["notifyDesktop bare", () => bridge.notifyDesktop("T", "B"), "notify", { title: "T", body: "B", botId: null, meta: null }],
+    ["pushDesktopState", () => bridge.pushDesktopState({ unread: 1 }), ShellCommand.desktopState, { state: { unread: 1 } }],
+    [
+      "notifyDesktop bare",
+      () => bridge.notifyDesktop("T", "B"),
+      ShellCommand.notify,
+      { title: "T", body: "B", botId: null, meta: null },
+    ],
     [
       "notifyDesktop full",
       () => bridge.notifyDesktop("T", "B", "b1", { kind: "message" }),
-      "notify",
+      ShellCommand.notify,
       { title: "T", body: "B", botId: "b1", meta: { kind: "message" } },
     ],
-    ["trayAction", () => bridge.trayAction("approve:a1"), "tray_action", { id: "approve:a1" }],
-    ["panelResize", () => bridge.panelResize(420), "panel_resize", { height: 420 }],
-    ["panelHide", () => bridge.panelHide(), "panel_hide", undefined],
-    ["toastResize", () => bridge.toastResize(96), "toast_resize", { height: 96 }],
-    ["toastHide", () => bridge.toastHide(), "toast_hide", undefined],
-    ["toastDrawn", () => bridge.toastDrawn(), "toast_drawn", undefined],
-    ["quickSay", () => bridge.quickSay("olá"), "quick_say", { text: "olá" }],
-    ["quickHide", () => bridge.quickHide(), "quick_hide", undefined],
-    ["quickResize", () => bridge.quickResize(300), "quick_resize", { height: 300 }],
-    ["quickDrawn", () => bridge.quickDrawn(), "quick_drawn", undefined],
-    ["mainDrawn", () => bridge.mainDrawn(), "main_drawn", undefined],
-    ["openMain bare", () => bridge.openMain(), "open_main", { botId: null }],
-    ["openMain agent", () => bridge.openMain("b2"), "open_main", { botId: "b2" }],
-    ["setTrafficLights", () => bridge.setTrafficLights(false), "set_traffic_lights", { visible: false }],
-    ["openExternal", () => bridge.openExternal("https://exemplo.pt/"), "opener|open_url", { url: "https://exemplo.pt/" }],
+    ["trayAction", () => bridge.trayAction("approve:a1"), ShellCommand.trayAction, { id: "approve:a1" }],
+    ["panelResize", () => bridge.panelResize(420), ShellCommand.panelResize, { height: 420 }],
+    ["panelHide", () => bridge.panelHide(), ShellCommand.panelHide, undefined],
+    ["toastResize", () => bridge.toastResize(96), ShellCommand.toastResize, { height: 96 }],
+    ["toastHide", () => bridge.toastHide(), ShellCommand.toastHide, undefined],
+    ["toastDrawn", () => bridge.toastDrawn(), ShellCommand.toastDrawn, undefined],
+    ["quickSay", () => bridge.quickSay("olá"), ShellCommand.quickSay, { text: "olá" }],
+    ["quickHide", () => bridge.quickHide(), ShellCommand.quickHide, undefined],
+    ["quickResize", () => bridge.quickResize(300), ShellCommand.quickResize, { height: 300 }],
+    ["quickDrawn", () => bridge.quickDrawn(), ShellCommand.quickDrawn, undefined],
+    ["mainDrawn", () => bridge.mainDrawn(), ShellCommand.mainDrawn, undefined],
+    ["openMain bare", () => bridge.openMain(), ShellCommand.openMain, { botId: null }],
+    ["openMain agent", () => bridge.openMain("b2"), ShellCommand.openMain, { botId: "b2" }],
+    ["setTrafficLights", () => bridge.setTrafficLights(false), ShellCommand.setTrafficLights, { visible: false }],
+    [
+      "openExternal",
+      () => bridge.openExternal("https://exemplo.pt/"),
+      FrameworkCommand.openerOpenUrl,
+      { url: "https://exemplo.pt/" },
+    ],
   ])("%s sends its command", (_name, call, cmd, args) => {
     const host = installHost();
     call();
     expect(host.calls).toEqual([{ cmd, args }]);
+  });
+
+  it("the compiler refuses a command name or tray-action id outside the shell's table", () => {
+    const host = installHost();
+    // @ts-expect-error not a command of the shell
+    void bridge.invokeQuiet("desktop_infos");
+    // @ts-expect-error not a tray action
+    bridge.trayAction("equipa");
+    // @ts-expect-error a prefix the shell does not know
+    bridge.trayAction("agent:b1");
+    bridge.trayAction(`approval-open:${"a1"}`);
+    expect(host.calls.map((c) => c.cmd)).toEqual([
+      "desktop_infos",
+      ShellCommand.trayAction,
+      ShellCommand.trayAction,
+      ShellCommand.trayAction,
+    ]);
   });
 
   it("a rejected command is swallowed behind the quiet invoke", async () => {

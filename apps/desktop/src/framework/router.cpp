@@ -7,6 +7,7 @@
 
 #include "args.hpp"
 #include "error_line.hpp"
+#include "generated/framework_commands.hpp"
 
 namespace kalvo::fw {
 
@@ -41,47 +42,51 @@ void on_window(Env& env, Invocation& call, Status (Window::*op)()) {
 
 const std::map<std::string, FrameworkCommand, std::less<>>& framework_commands() {
   static const std::map<std::string, FrameworkCommand, std::less<>> commands{
-      {"event|listen", with_args(
-                           [](Env& env, Invocation& call, const std::string& event) {
-                             env.subscriptions.listen(call.window_label, event);
-                             call.responder.resolve(nullptr);
-                           },
-                           arg::text("event"))},
-      {"event|unlisten", with_args(
-                             [](Env& env, Invocation& call, const std::string& event) {
-                               env.subscriptions.unlisten(call.window_label, event);
-                               call.responder.resolve(nullptr);
-                             },
-                             arg::text("event"))},
-      {"event|emit", with_args(
-                         [](Env& env, Invocation& call, const std::string& event, const std::optional<Json>& payload) {
-                           call.responder.settle(env.app->emit(EventName(event), payload.value_or(Json())));
-                         },
-                         arg::text("event"), arg::optional_json("payload"))},
-      {"event|emit_to", with_args(
-                            [](Env& env, Invocation& call, const std::string& target, const std::string& event,
-                               const std::optional<Json>& payload) {
-                              call.responder.settle(
-                                  env.app->emit_to(target, EventName(event), payload.value_or(Json())));
-                            },
-                            arg::text("target"), arg::text("event"), arg::optional_json("payload"))},
-      {"opener|open_url", with_args(
-                              [](Env& env, Invocation& call, const std::string& url) {
-                                if (!env.access.may_open(url)) return call.responder.reject(cannot_open_text(url));
-                                call.responder.settle(env.app->open_url(url));
-                              },
-                              arg::text("url"))},
-      {"notification|notify",
+      {commands::kEventListen, with_args(
+                                   [](Env& env, Invocation& call, const std::string& event) {
+                                     env.subscriptions.listen(call.window_label, event);
+                                     call.responder.resolve(nullptr);
+                                   },
+                                   arg::text("event"))},
+      {commands::kEventUnlisten, with_args(
+                                     [](Env& env, Invocation& call, const std::string& event) {
+                                       env.subscriptions.unlisten(call.window_label, event);
+                                       call.responder.resolve(nullptr);
+                                     },
+                                     arg::text("event"))},
+      {commands::kEventEmit,
+       with_args(
+           [](Env& env, Invocation& call, const std::string& event, const std::optional<Json>& payload) {
+             call.responder.settle(env.app->emit(EventName(event), payload.value_or(Json())));
+           },
+           arg::text("event"), arg::optional_json("payload"))},
+      {commands::kEventEmitTo, with_args(
+                                   [](Env& env, Invocation& call, const std::string& target, const std::string& event,
+                                      const std::optional<Json>& payload) {
+                                     call.responder.settle(
+                                         env.app->emit_to(target, EventName(event), payload.value_or(Json())));
+                                   },
+                                   arg::text("target"), arg::text("event"), arg::optional_json("payload"))},
+      {commands::kOpenerOpenUrl, with_args(
+                                     [](Env& env, Invocation& call, const std::string& url) {
+                                       if (!env.access.may_open(url))
+                                         return call.responder.reject(cannot_open_text(url));
+                                       call.responder.settle(env.app->open_url(url));
+                                     },
+                                     arg::text("url"))},
+      {commands::kNotificationNotify,
        with_args(
            [](Env& env, Invocation& call, const std::string& title, const std::optional<std::string>& body) {
              call.responder.settle(env.app->show_notification(title, body.value_or("")));
            },
            arg::text("title"), arg::optional_text("body"))},
-      {"notification|is_permission_granted", [](Env&, Invocation& call) { call.responder.resolve(true); }},
-      {"notification|request_permission", [](Env&, Invocation& call) { call.responder.resolve("granted"); }},
-      {"window|start_dragging", [](Env& env, Invocation& call) { on_window(env, call, &Window::start_dragging); }},
-      {"window|toggle_maximize", [](Env& env, Invocation& call) { on_window(env, call, &Window::toggle_maximize); }},
-      {"window|set_focus", [](Env& env, Invocation& call) { on_window(env, call, &Window::set_focus); }},
+      {commands::kNotificationIsPermissionGranted, [](Env&, Invocation& call) { call.responder.resolve(true); }},
+      {commands::kNotificationRequestPermission, [](Env&, Invocation& call) { call.responder.resolve("granted"); }},
+      {commands::kWindowStartDragging,
+       [](Env& env, Invocation& call) { on_window(env, call, &Window::start_dragging); }},
+      {commands::kWindowToggleMaximize,
+       [](Env& env, Invocation& call) { on_window(env, call, &Window::toggle_maximize); }},
+      {commands::kWindowSetFocus, [](Env& env, Invocation& call) { on_window(env, call, &Window::set_focus); }},
   };
   return commands;
 }

@@ -13,7 +13,7 @@ namespace kalvo {
 namespace {
 
 // Every area's table under one exact, case-sensitive lookup.
-const std::map<std::string, CommandBody, std::less<>>& commands() {
+const std::map<std::string, CommandBody, std::less<>>& all_commands() {
   static const auto all = [] {
     std::map<std::string, CommandBody, std::less<>> by_name;
     for (const CommandTable& table :
@@ -27,7 +27,7 @@ const std::map<std::string, CommandBody, std::less<>>& commands() {
 }  // namespace
 
 bool dispatch_command(const fw::AppHandle& app, fw::Invocation& call) {
-  const auto& all = commands();
+  const auto& all = all_commands();
   auto it = all.find(call.name);
   if (it == all.end()) return false;
   it->second(app, call);
@@ -36,7 +36,7 @@ bool dispatch_command(const fw::AppHandle& app, fw::Invocation& call) {
 
 std::vector<std::string> command_names() {
   std::vector<std::string> names;
-  for (const auto& [name, _] : commands()) names.push_back(name);
+  for (const auto& [name, _] : all_commands()) names.push_back(name);
   return names;
 }
 

@@ -1,5 +1,6 @@
 #include "window_events.hpp"
 
+#include "generated/shell_commands.hpp"
 #include "lib/engine/agent_commands.hpp"
 #include "lib/shell/events.hpp"
 #include "lib/shell/main_window.hpp"
@@ -21,7 +22,7 @@ void hide(const fw::AppHandle& app, const std::string& label) {
 void on_main_focus(const fw::AppHandle& app) {
   auto record = take_last_toast(app->state<Flags>());
   if (record && last_toast_is_fresh(record->shown_at, MonotonicClock::now()))
-    (void)emit_tray_action(app, "bot", record->bot_id);
+    (void)emit_tray_action(app, tray_actions::kBot, record->bot_id);
 }
 
 void record_panel_blur(const fw::AppHandle& app) {

@@ -9,16 +9,16 @@ namespace kalvo {
 CommandTable panel_commands() {
   using namespace fw::arg;
   return {
-      {"panel_resize", on_main(panel_resize, number("height"))},
-      {"panel_hide", on_main(panel_hide)},
-      {"quick_say", on_main(quick_say, text("text"))},
-      {"quick_hide", on_main(quick_hide)},
-      {"quick_resize", on_main(quick_resize, number("height"))},
-      {"quick_drawn", on_main(quick_drawn)},
-      {"notify", on_main(notify, text("title"), text("body"), optional_text("botId"), optional_json("meta"))},
-      {"toast_resize", on_main(toast_resize, number("height"))},
-      {"toast_hide", on_main(toast_hide)},
-      {"toast_drawn", on_main(toast_drawn)},
+      {commands::kPanelResize, on_main(panel_resize, number("height"))},
+      {commands::kPanelHide, on_main(panel_hide)},
+      {commands::kQuickSay, on_main(quick_say, text("text"))},
+      {commands::kQuickHide, on_main(quick_hide)},
+      {commands::kQuickResize, on_main(quick_resize, number("height"))},
+      {commands::kQuickDrawn, on_main(quick_drawn)},
+      {commands::kNotify, on_main(notify, text("title"), text("body"), optional_text("botId"), optional_json("meta"))},
+      {commands::kToastResize, on_main(toast_resize, number("height"))},
+      {commands::kToastHide, on_main(toast_hide)},
+      {commands::kToastDrawn, on_main(toast_drawn)},
   };
 }
 

@@ -24,6 +24,9 @@ struct TrayActionPlan {
 // Plain ids match whole; prefixed ids split at the first colon. Anything else: nothing.
 TrayActionPlan plan_tray_action(std::string_view id);
 
+// A prefixed id: "bot:" and the agent's id.
+std::string tray_action_id(std::string_view prefix, std::string_view id);
+
 // The tray panel stays open for approve, reject and the start-at-login switch.
 bool tray_action_keeps_panel(std::string_view id);
 

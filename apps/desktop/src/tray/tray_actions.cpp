@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "framework/error_line.hpp"
+#include "generated/shell_commands.hpp"
 #include "lib/engine/agent_commands.hpp"
 #include "lib/shell/events.hpp"
 #include "lib/shell/main_window.hpp"
@@ -89,7 +90,7 @@ CommandResult tray_action(const AppHandle& app, const std::string& id) {
 
 CommandResult open_main(const AppHandle& app, const std::optional<std::string>& bot_id) {
   hide_quick_window(app);
-  if (bot_id) (void)emit_tray_action(app, "bot", *bot_id);  // before the show, as above
+  if (bot_id) (void)emit_tray_action(app, tray_actions::kBot, *bot_id);  // before the show, as above
   show_main_window(app);
   return resolved();
 }

@@ -10,11 +10,11 @@ namespace kalvo {
 CommandTable tray_commands() {
   using namespace fw::arg;
   return {
-      {"desktop_state", on_main(desktop_state, record("state", deserialize_desktop_state))},
-      {"tray_state", on_main(tray_state)},
-      {"tray_action", on_main(tray_action, text("id"))},
-      {"open_main", on_main(open_main, optional_text("botId"))},
-      {"main_drawn", on_main(main_drawn)},
+      {commands::kDesktopState, on_main(desktop_state, record("state", deserialize_desktop_state))},
+      {commands::kTrayState, on_main(tray_state)},
+      {commands::kTrayAction, on_main(tray_action, text("id"))},
+      {commands::kOpenMain, on_main(open_main, optional_text("botId"))},
+      {commands::kMainDrawn, on_main(main_drawn)},
   };
 }
 

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "generated/shell_commands.hpp"
 #include "shorten_text.hpp"
+#include "tray_action_plan.hpp"
 #include "tray_summary.hpp"
 
 namespace kalvo {
 
 namespace {
+
+using namespace tray_actions;
 
 constexpr size_t kAgentsShown = 8;
 constexpr size_t kApprovalsShown = 5;
@@ -24,10 +28,11 @@ fw::MenuItem action(std::string id, std::string text) { return fw::MenuItem{std:
 
 TrayMenuEntry approval_entry(const PendingApproval& approval) {
   if (approval.question)
-    return action("approval-open:" + approval.id, "Responder: " + shorten_text(approval.title, 44));
+    return action(tray_action_id(kApprovalOpen, approval.id), "Responder: " + shorten_text(approval.title, 44));
   return fw::MenuSubmenu{shorten_text(approval.title, 48),
-                         {action("approve:" + approval.id, "Aprovar"), action("reject:" + approval.id, "Recusar"),
-                          fw::MenuSeparator{}, action("approval-open:" + approval.id, "Abrir na app")}};
+                         {action(tray_action_id(kApprove, approval.id), "Aprovar"),
+                          action(tray_action_id(kReject, approval.id), "Recusar"), fw::MenuSeparator{},
+                          action(tray_action_id(kApprovalOpen, approval.id), "Abrir na app")}};
 }
 
 }  // namespace
@@ -46,7 +51,8 @@ std::vector<TrayMenuEntry> build_tray_menu_model(const DesktopState& state, bool
   menu.emplace_back(fw::MenuSeparator{});
 
   const size_t agents = std::min(state.team.size(), kAgentsShown);
-  for (size_t i = 0; i < agents; ++i) menu.emplace_back(action("bot:" + state.team[i].id, agent_line(state.team[i])));
+  for (size_t i = 0; i < agents; ++i)
+    menu.emplace_back(action(tray_action_id(kBot, state.team[i].id), agent_line(state.team[i])));
   if (state.team.size() > kAgentsShown)
     menu.emplace_back(info("more-team", "… e mais " + std::to_string(state.team.size() - kAgentsShown)));
   if (state.team.empty()) menu.emplace_back(info("no-team", "Ainda não tens Zels"));
@@ -61,13 +67,13 @@ std::vector<TrayMenuEntry> build_tray_menu_model(const DesktopState& state, bool
   }
 
   menu.emplace_back(fw::MenuSeparator{});
-  menu.emplace_back(action("open", "Abrir o Kalvo"));
-  menu.emplace_back(action("quick", "Falar com o Chefe (" + shortcut_label + ")"));
+  menu.emplace_back(action(kOpen, "Abrir o Kalvo"));
+  menu.emplace_back(action(kQuick, "Falar com o Chefe (" + shortcut_label + ")"));
   menu.emplace_back(fw::MenuSeparator{});
-  menu.emplace_back(fw::MenuCheckItem{"autostart", "Abrir ao iniciar o computador", autostart, true});
-  menu.emplace_back(action("update", "Procurar atualizações"));
+  menu.emplace_back(fw::MenuCheckItem{kAutostart, "Abrir ao iniciar o computador", autostart, true});
+  menu.emplace_back(action(kUpdate, "Procurar atualizações"));
   menu.emplace_back(fw::MenuSeparator{});
-  menu.emplace_back(action("quit", "Sair do Kalvo"));
+  menu.emplace_back(action(kQuit, "Sair do Kalvo"));
   return menu;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "generated/shell_commands.hpp"
 #include "support/shell_fixture.hpp"
 #include "updates/update_commands.hpp"
 
@@ -63,7 +66,14 @@ TEST(Dispatcher, NamesAreExactAndCaseSensitive) {
   auto app = make_shell_app();
   for (const char* name : {"Notify", "notify ", "desktop-info", "", "DESKTOP_INFO"})
     EXPECT_FALSE(call_command(app, name, Json::object()).found) << name;
-  EXPECT_EQ(command_names().size(), 24u);
+}
+
+// The dispatcher holds exactly the commands of the table the web client's wrappers are generated
+// from: a row left out or spelt apart from it would reach the page as "not found".
+TEST(Dispatcher, HoldsEveryCommandOfTheSharedTable) {
+  std::vector<std::string> table(commands::kAll.begin(), commands::kAll.end());
+  std::sort(table.begin(), table.end());
+  EXPECT_EQ(command_names(), table);
 }
 
 TEST(Dispatcher, OptionalArgumentsAcceptMissingNullAndNonObjects) {

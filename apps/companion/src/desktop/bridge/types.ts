@@ -1,4 +1,6 @@
 // What the pages and the shell hand each other through the bridge.
+import type { TrayActionKind } from "./shellCommands";
+
 export interface TeamMember {
   id: string;
   name: string;
@@ -23,7 +25,7 @@ export interface DesktopState {
 }
 
 export interface TrayActionEvent {
-  action: string;
+  action: TrayActionKind;
   id: string;
 }
 

@@ -2,6 +2,7 @@
 // files and what a press of Enter does. No React here.
 import { isQuestion } from "../../lib/approvalText";
 import type { Approval, Bot } from "../../lib/types";
+import type { TrayActionId } from "../bridge/shellCommands";
 import { isActive, pickTarget, type QuickAgent } from "./pickTarget";
 
 export const MAX_CHIPS = 7;
@@ -11,7 +12,7 @@ export const MAX_RECENT = 3;
 export const MAX_WAITING = 3;
 export const EMPTY_FILE_CONTENT = "(anexo)";
 
-export type QuickCommandAction = { kind: "open" } | { kind: "tray"; id: string };
+export type QuickCommandAction = { kind: "open" } | { kind: "tray"; id: TrayActionId };
 
 export interface QuickCommand {
   label: string;

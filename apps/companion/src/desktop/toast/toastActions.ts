@@ -2,6 +2,7 @@
 // carries out with the main window.
 import type { Notice } from "../../lib/notices";
 import type { ToastAction } from "../../ui/ToastCard";
+import type { TrayActionId } from "../bridge/shellCommands";
 import type { ToastPayload } from "../bridge/types";
 
 const text = (v: unknown): string | undefined => (typeof v === "string" ? v : undefined);
@@ -20,7 +21,7 @@ export function toNotice(p: ToastPayload): Notice {
   };
 }
 
-export function toastTrayAction(toast: Pick<Notice, "approvalId" | "botId">, action: ToastAction): string | null {
+export function toastTrayAction(toast: Pick<Notice, "approvalId" | "botId">, action: ToastAction): TrayActionId | null {
   const approval = toast.approvalId;
   switch (action) {
     case "view":

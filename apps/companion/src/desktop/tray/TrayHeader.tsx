@@ -1,10 +1,11 @@
 import { Icon } from "../../ui/Icon";
 import { trayAction } from "../bridge/commands";
+import type { TrayActionId } from "../bridge/shellCommands";
 import { type DesktopInfo } from "../bridge/types";
 import type { DotTone } from "./trayModel";
 
 interface MenuItem {
-  id: string;
+  id: TrayActionId;
   text: string;
   danger?: boolean;
 }

@@ -8,9 +8,9 @@ namespace kalvo {
 
 CommandTable info_commands() {
   return {
-      {"desktop_info", on_main(desktop_info)},
-      {"system_info", on_main(system_info)},
-      {"set_traffic_lights", on_main(set_traffic_lights, fw::arg::call(), fw::arg::boolean("visible"))},
+      {commands::kDesktopInfo, on_main(desktop_info)},
+      {commands::kSystemInfo, on_main(system_info)},
+      {commands::kSetTrafficLights, on_main(set_traffic_lights, fw::arg::call(), fw::arg::boolean("visible"))},
   };
 }
 

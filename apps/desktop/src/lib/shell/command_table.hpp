@@ -11,6 +11,7 @@
 #include "framework/app.hpp"
 #include "framework/args.hpp"
 #include "framework/router.hpp"
+#include "generated/shell_commands.hpp"  // the names the tables use, `commands::k…`
 
 namespace kalvo {
 
