@@ -127,7 +127,8 @@ TEST_F(TrayPanelClick, AShownPanelsPageResetsFirstAndIsHiddenByTheShellOnlyWhenL
     EXPECT_EQ(value_of(panel_hide(app)), Json(nullptr));  // the page's answer
     EXPECT_FALSE(app->window_state("tray")->visible);
     if (shown_again) click();
-    EXPECT_EQ(app->run_spawned(), 1u);
+    EXPECT_EQ(app->advance(std::chrono::milliseconds(149)), 0u);
+    EXPECT_EQ(app->advance(std::chrono::milliseconds(1)), 1u);
     EXPECT_EQ(app->window_state("tray")->visible, shown_again) << "a show after the ask keeps the panel";
   }
 }

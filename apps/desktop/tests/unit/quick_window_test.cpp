@@ -100,7 +100,7 @@ TEST(QuickShow, OnlyTheShowsBeforeThePageFirstDrewAreSeeThrough) {
   auto quick = app->window_state("quick");
   show_quick_window(app);
   EXPECT_EQ(quick->opacity, 0);
-  EXPECT_EQ(app->run_spawned(), 1u);
+  EXPECT_EQ(app->advance(kPastEveryBound), 1u);
   EXPECT_EQ(quick->opacity, 1) << "a page that never answers holds it unseen only for the bound";
   (void)quick_hide(app);
   show_quick_window(app);
