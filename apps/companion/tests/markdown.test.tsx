@@ -7,7 +7,7 @@ import { drawBlock, GROWING_PARSE_LIMIT, PARSE_LIMIT } from "../src/markdown/dra
 import { drawCode } from "../src/markdown/drawCode";
 import { wholeFence } from "../src/markdown/fencedCode";
 import { highlightPlugins, highlightTree, loadHighlighter, subscribeHighlighter } from "../src/markdown/highlighter";
-import { textPieces } from "../src/markdown/growingText";
+import { estimatedLines, textPieces } from "../src/markdown/growingText";
 import { MarkdownText } from "../src/markdown/MarkdownText";
 import { textCache } from "../src/markdown/textCache";
 
@@ -185,6 +185,17 @@ describe("a growing text drawn in pieces", () => {
       expect(now.join("")).toBe(full.slice(0, end));
       expect(now.slice(0, -1)).toEqual(last.slice(0, Math.max(0, now.length - 1)));
     }
+  });
+
+  // a piece not yet laid out keeps a place of about its height
+  it.each([
+    ["", 1],
+    ["a".repeat(100), 1],
+    ["a".repeat(101), 2],
+    ["a\n\nb", 3],
+    [`${"a".repeat(250)}\nb`, 4],
+  ])("%j takes about %i lines", (text, lines) => {
+    expect(estimatedLines(text)).toBe(lines);
   });
 });
 

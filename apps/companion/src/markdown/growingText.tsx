@@ -16,8 +16,27 @@ export function textPieces(text: string, size: number): string[] {
   return pieces;
 }
 
+// About how many characters of agent text fill a line of the log at its widest.
+const LINE_CHARS = 100;
+
+// The lines a piece takes at the log's width, about: its place is kept by this
+// height until the browser first lays it out.
+export function estimatedLines(text: string): number {
+  let lines = 0;
+  for (const line of text.split("\n")) lines += Math.max(1, Math.ceil(line.length / LINE_CHARS));
+  return lines;
+}
+
+// A piece out of view is neither laid out nor painted: in the desktop's web
+// view, each frame of a flood into one paragraph laid the whole text out again,
+// the longer it grew the longer the frame (over a second at 800 KB). The
+// browser keeps the height it last laid a piece out at.
 const Piece = memo(function Piece({ text }: { text: string }) {
-  return <span className="block">{text}</span>;
+  return (
+    <span className="block" style={{ contentVisibility: "auto", containIntrinsicBlockSize: `auto ${estimatedLines(text)}lh` }}>
+      {text}
+    </span>
+  );
 });
 
 // The text as sent, its lines and spaces kept.
