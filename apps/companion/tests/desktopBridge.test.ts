@@ -61,6 +61,7 @@ describe("commands", () => {
     ["quickSay", () => bridge.quickSay("olá"), "quick_say", { text: "olá" }],
     ["quickHide", () => bridge.quickHide(), "quick_hide", undefined],
     ["quickResize", () => bridge.quickResize(300), "quick_resize", { height: 300 }],
+    ["quickDrawn", () => bridge.quickDrawn(), "quick_drawn", undefined],
     ["mainDrawn", () => bridge.mainDrawn(), "main_drawn", undefined],
     ["openMain bare", () => bridge.openMain(), "open_main", { botId: null }],
     ["openMain agent", () => bridge.openMain("b2"), "open_main", { botId: "b2" }],

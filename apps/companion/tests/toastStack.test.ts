@@ -38,6 +38,38 @@ describe("the toast stack", () => {
     expect(ids()).toEqual([]);
   });
 
+  it("a newer toast above the held one waits for the hold to end, so the held one stays under the pointer", () => {
+    const { stack, ids } = setup();
+    stack.push({ id: "old" });
+    stack.push({ id: "below" });
+    stack.push({ id: "above" });
+    stack.hold("below", true);
+    vi.advanceTimersByTime(TOAST_SHOWN_MS);
+    expect(ids()).toEqual(["above", "below"]); // the one under the held toast went as due
+    vi.advanceTimersByTime(20_000);
+    stack.hold("below", false);
+    expect(ids()).toEqual(["below"]);
+    vi.advanceTimersByTime(TOAST_SHOWN_MS);
+    expect(ids()).toEqual([]);
+  });
+
+  it("the toasts waiting above a held one go when it is dismissed, or pushed off the stack", () => {
+    const { stack, ids } = setup();
+    stack.push({ id: "b" });
+    stack.push({ id: "a" });
+    stack.hold("b", true);
+    vi.advanceTimersByTime(TOAST_SHOWN_MS);
+    stack.remove("b");
+    expect(ids()).toEqual([]);
+    stack.push({ id: "c" });
+    stack.hold("c", true);
+    stack.push({ id: "d" });
+    vi.advanceTimersByTime(TOAST_SHOWN_MS);
+    expect(ids()).toEqual(["d", "c"]);
+    for (const id of ["e", "f"]) stack.push({ id });
+    expect(ids()).toEqual(["f", "e"]); // "c" left the stack, and its hold with it
+  });
+
   it("the same id replaces the old toast, moves to the top and gets a fresh 9000 ms", () => {
     const { stack, ids } = setup();
     stack.push({ id: "a", title: "velho" });

@@ -1,8 +1,8 @@
 // From the input to the moment the X screen shows each small window in its new state, in the
 // real shell under Xvfb with openbox, xcompmgr and trayer, against the stand-in service, while
-// another application held the focus: tray icon click → panel painted (goal < 150 ms median),
-// Alt+Space → quick window painted with the caret in its text area (goal < 100 ms median,
-// < 200 ms slowest, first show < 400 ms), notify → new toast painted in full (goal < 100 ms
+// another application held the focus: tray icon click → panel painted (goal < 100 ms median),
+// Alt+Space → quick window painted with the caret in its text area (goal < 70 ms median,
+// < 150 ms slowest, first show < 300 ms), notify → new toast painted in full (goal < 80 ms
 // median, < 200 ms slowest). The clock starts when the key or click reaches the X server (the
 // page's call for notify) and stops at the first grab of the screen from which the window's
 // area shows, unchanged, the state it settles in (x_screen.mjs): a stale frame, an unpainted
@@ -120,14 +120,14 @@ try {
   }
 
   const surfaces = [
-    ["tray", "tray icon click → panel painted", trayOnce, "goal < 150 ms median"],
+    ["tray", "tray icon click → panel painted", trayOnce, "goal < 100 ms median"],
     [
       "quick",
       "Alt+Space → quick window painted, caret in its text area",
       quickOnce,
-      "goals < 100 ms median, < 200 ms slowest, first < 400 ms",
+      "goals < 70 ms median, < 150 ms slowest, first < 300 ms",
     ],
-    ["toast", "notify → new toast painted in full", toastOnce, "goals < 100 ms median, < 200 ms slowest"],
+    ["toast", "notify → new toast painted in full", toastOnce, "goals < 80 ms median, < 200 ms slowest"],
   ].filter(([key]) => only.length === 0 || only.includes(key));
   const figures = (first, later) =>
     `first show ${first.toFixed(0)} ms; ${rounds} later shows median ${median(later).toFixed(0)} ms, slowest ${Math.max(...later).toFixed(0)} ms [${later.map((v) => v.toFixed(0)).join(" ")}]`;

@@ -12,15 +12,16 @@ import { GRAB_ROOT } from "../tests/e2e/x_grab.mjs";
 // wall-clock time (ms) of the first grab from which every frame matches the last one outside
 // those tiles, the time from which it stays within a small difference of it ("near", the
 // tail of a fade), the first time from which it shows that state brightened at most as an
-// entry does, with its blinking tiles (a caret) lit ("lit"), the number of distinct frames,
-// whether it settled at all, and for each distinct frame the shares of its tiles that match the
-// first frame and the last one.
+// entry does, with its blinking tiles (a caret) lit for a blink's length ("lit"), the number of
+// distinct frames, whether it settled at all, and for each distinct frame the shares of its
+// tiles that match the first frame and the last one.
 const CLIENT = `
 import ctypes, json, sys, time
 SETTLE = 2500
 TILE = 16
 NEAR = 24
 LIFT = 0.16
+MIN_ON = 300
 ${GRAB_ROOT}
 def grab(ax, ay, w, h):
     img = x.XGetImage(d, root, ax, ay, w, h, 0xffffffff, 2)
@@ -80,15 +81,23 @@ for line in sys.stdin:
     # brightest state. None when nothing blinks.
     def within(data, ref, i):
         return all(abs(p - q) <= LIFT * q + 6 for p, q in zip(tile_bytes(data, bpl, i, w), tile_bytes(ref, bpl, i, w)))
+    # A caret lit for less than MIN_ON is an image of one from before, not a blink of this one.
     lit = None
     if volatile:
         glow = lambda data: sum(sum(tile_bytes(data, bpl, i, w)) for i in volatile)
         bright = max((f for t, f in frames if t >= end - SETTLE), key=glow)
+        run = []
         for (t, data), (_, m) in zip(reversed(frames), reversed(marks)):
             if not all(within(data, last_data, i) for i, v in enumerate(m) if v != final[i] and i not in volatile):
                 break
-            if all(within(data, bright, i) for i in volatile):
-                lit = t
+            run.append((t, all(within(data, bright, i) for i in volatile)))
+        run.reverse()
+        for k, (t, on) in enumerate(run):
+            if on and (k == 0 or not run[k - 1][1]):
+                off = next((u for u, o in run[k + 1:] if not o), end)
+                if off - t >= MIN_ON:
+                    lit = t
+                    break
     # Settled: the last frame stayed a while, or the frames still coming change only moving tiles.
     share = lambda m, ref: sum(1 for i, v in enumerate(m) if v == ref[i]) / len(m)
     trail = [[round(share(m, marks[0][1]), 3), round(share(m, final), 3)] for t, m in marks]

@@ -57,7 +57,7 @@ export function Conversation({ bot, modelChoice, activity, sidebarCollapsed, onT
   const empty = thread.loaded && thread.messages.length === 0 && !thread.pending;
 
   return (
-    <section className="conversation" aria-label={`Conversa com ${bot.name}`}>
+    <section className="conversation" aria-label={`Conversa com ${bot.name}`} data-screen={`bot:${bot.id}`}>
       <header className="conversation-header mac-traffic-inset" data-kalvo-drag-region>
         <SidebarToggles onOpenSidebar={onOpenSidebar} onToggleSidebar={onToggleSidebar} sidebarCollapsed={sidebarCollapsed} />
         <BotAvatar bot={bot} size={32} state={activity === "working" || activity === "thinking" ? activity : "idle"} />

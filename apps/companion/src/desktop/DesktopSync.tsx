@@ -20,6 +20,7 @@ import {
   type CountMap,
   type DesktopNotice,
 } from "./desktopState";
+import { expectScreen } from "./mainDrawn";
 import { UpdateBanner } from "./UpdateBanner";
 
 export const APPROVALS_POLL_MS = 30_000;
@@ -143,13 +144,17 @@ export function DesktopSync(props: DesktopSyncProps) {
     const stop = onTrayAction((event) => {
       if (!isRecord(event) || typeof event.id !== "string") return;
       const { onOpenBot, onOpenOperations, onOpenSettings } = latest.current;
+      // The shell sends the action before the show, so the window's first frame is this screen.
       switch (event.action) {
         case "bot":
+          expectScreen(`bot:${event.id}`);
           return onOpenBot(event.id);
         case "approval-open":
         case "team":
+          expectScreen("operations");
           return onOpenOperations();
         case "settings":
+          expectScreen("settings");
           return onOpenSettings();
         case "approve":
         case "reject":

@@ -1,12 +1,12 @@
 import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useAutoGrow } from "../ui/useAutoGrow";
 import { BotAvatar } from "../identity/BotAvatar";
-import { afterPaint } from "../lib/frame";
+import { afterPaint, whenDrawn } from "../lib/frame";
 import { getToken, onTokenChange, onTokenDropped } from "../lib/token";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
 import { escapeReleaseTaken } from "../ui/escapeLayers";
-import { getDesktopInfo, openMain, quickHide, quickResize, trayAction } from "./bridge/commands";
+import { getDesktopInfo, openMain, quickDrawn, quickHide, quickResize, trayAction } from "./bridge/commands";
 import { onQuickLeave, onQuickSay, onQuickShow } from "./bridge/events";
 import { isActive, pickTarget } from "./quick/pickTarget";
 import { QuickAnswer } from "./quick/QuickAnswer";
@@ -81,6 +81,7 @@ export function QuickPanel() {
   // event reaches the page stay where they were typed.
   const drawnEmpty = useRef(true);
   const leaving = useRef(false);
+  const drawnOnce = useRef(false);
   // The card drawn before a hide waits at the first frame of its entry, played at the next show.
   // Marked on the element, not in state: a show of an empty page then renders nothing.
   const holding = useRef(true);
@@ -129,9 +130,18 @@ export function QuickPanel() {
 
   useEffect(() => {
     let focusTimer: ReturnType<typeof setTimeout> | undefined;
+    let stopDrawn = () => {};
     const stopLeave = onQuickLeave(leave);
     const stopShow = onQuickShow(() => {
       leaving.current = false;
+      // A first show is see-through until the page is drawn in it, not the bare backdrop; later
+      // shows put up the page's last frame, with nothing to wait for.
+      stopDrawn();
+      if (!drawnOnce.current)
+        stopDrawn = whenDrawn(() => {
+          drawnOnce.current = true;
+          quickDrawn();
+        });
       if (!drawnEmpty.current) {
         clearPage();
         setResets((n) => n + 1);
@@ -160,6 +170,7 @@ export function QuickPanel() {
       stopLeave();
       stopShow();
       stopSay();
+      stopDrawn();
       stopEntry.current();
       clearTimeout(focusTimer);
     };

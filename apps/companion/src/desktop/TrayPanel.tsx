@@ -1,7 +1,9 @@
-import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
+import { flushSync } from "react-dom";
+import { afterPaint } from "../lib/frame";
 import { loadUiOwner } from "../lib/uiStore";
 import { getDesktopInfo, panelHide, panelResize, quickSay, trayAction } from "./bridge/commands";
-import { onTrayShow } from "./bridge/events";
+import { onTrayLeave, onTrayShow } from "./bridge/events";
 import { type DesktopInfo } from "./bridge/types";
 import { TrayAgentRow } from "./tray/TrayAgentRow";
 import { TrayApprovalItem, type Decision } from "./tray/TrayApprovalItem";
@@ -54,9 +56,28 @@ export function TrayPanel() {
     void getDesktopInfo().then((answer) => answer && setInfo(answer));
   }, [load]);
 
+  // Every hide goes through here (Escape, the shell's hide): a hidden view paints nothing, so the
+  // panel is reset and drawn so first, and hidden once that is on screen.
+  const leaving = useRef(false);
+  const leave = useCallback(() => {
+    flushSync(() => {
+      setText("");
+      setMenuOpen(false);
+    });
+    sections.current?.scrollTo({ top: 0 });
+    leaving.current = true;
+    afterPaint(() => {
+      if (!leaving.current) return; // shown again meanwhile
+      leaving.current = false;
+      panelHide();
+    });
+  }, []);
+
   useEffect(() => {
     let focusTimer: ReturnType<typeof setTimeout> | undefined;
+    const stopLeave = onTrayLeave(leave);
     const stop = onTrayShow(() => {
+      leaving.current = false;
       loadUiOwner();
       setActive(true);
       setText("");
@@ -68,18 +89,15 @@ export function TrayPanel() {
     });
     return () => {
       stop();
+      stopLeave();
       clearTimeout(focusTimer);
     };
-  }, [load, clearDecideError]);
+  }, [load, leave, clearDecideError]);
 
   // Active follows the window: the shell hides the panel when it loses the focus.
   useEffect(() => {
     const blur = () => setActive(false);
-    const visible = () => {
-      setActive(pageVisible());
-      // Scrolled back while hidden, so that the next show starts at the top.
-      if (!pageVisible()) sections.current?.scrollTo({ top: 0 });
-    };
+    const visible = () => setActive(pageVisible());
     window.addEventListener("blur", blur);
     window.addEventListener("focus", visible);
     document.addEventListener("visibilitychange", visible);
@@ -110,11 +128,11 @@ export function TrayPanel() {
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== "Escape" || escapeReleaseTaken()) return;
       if (menuOpen) setMenuOpen(false);
-      else panelHide();
+      else leave();
     };
     window.addEventListener("keyup", onKey);
     return () => window.removeEventListener("keyup", onKey);
-  }, [menuOpen]);
+  }, [menuOpen, leave]);
 
   useReportedHeight(root, panelResize);
 
@@ -226,7 +244,9 @@ export function TrayPanel() {
           onChange={(e) => setText(e.target.value)}
           placeholder="Fala com o Chefe… ou @Zel"
           aria-label="Mensagem para o Chefe"
-          className="zel-field !h-9 min-w-0 flex-1 !rounded-xl !text-[13px]"
+          // No fade of the focus ring: the panel is drawn without the focus before each hide, and
+          // a ring fading in at each show would keep it changing for 150 ms.
+          className="zel-field !h-9 min-w-0 flex-1 !rounded-xl !text-[13px] !transition-none"
         />
         <button type="submit" disabled={!text.trim()} className="zel-btn-primary !h-9 !rounded-xl !px-3.5 !text-[13px]">
           Enviar

@@ -76,6 +76,7 @@ export function OperationsCenter({ onClose, onOpenBot }: OperationsCenterProps) 
         aria-modal="true"
         aria-label="Centro de operações"
         tabIndex={-1}
+        data-screen="operations"
         className="flex h-full w-[min(720px,100%)] flex-col border-l border-line bg-night"
         style={{ boxShadow: "var(--shadow-float)" }}
       >

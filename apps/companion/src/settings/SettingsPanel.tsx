@@ -90,6 +90,7 @@ export function SettingsPanel(props: SettingsPanelProps) {
         aria-modal="true"
         aria-label="Definições"
         tabIndex={-1}
+        data-screen="settings"
         className="zel-card settings-dialog flex h-[min(640px,100%)] w-[min(880px,100%)] overflow-hidden p-0"
         style={{ boxShadow: "var(--shadow-float)" }}
       >

@@ -14,6 +14,7 @@ CommandTable panel_commands() {
       {"quick_say", on_main(quick_say, text("text"))},
       {"quick_hide", on_main(quick_hide)},
       {"quick_resize", on_main(quick_resize, number("height"))},
+      {"quick_drawn", on_main(quick_drawn)},
       {"notify", on_main(notify, text("title"), text("body"), optional_text("botId"), optional_json("meta"))},
       {"toast_resize", on_main(toast_resize, number("height"))},
       {"toast_hide", on_main(toast_hide)},

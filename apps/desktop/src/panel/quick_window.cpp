@@ -5,8 +5,9 @@
 #include <thread>
 
 #include "framework/error_line.hpp"
-#include "framework/run_later.hpp"
 #include "generated/shell_events.hpp"
+#include "lib/shell/see_through.hpp"
+#include "page_leave.hpp"
 #include "panel_state.hpp"
 #include "placement.hpp"
 #include "tray_panel.hpp"
@@ -20,8 +21,8 @@ constexpr double kQuickShowHeight = 96;
 constexpr double kQuickMinHeight = 96;
 constexpr double kQuickMaxHeight = 720;
 constexpr auto kDeliveryDelay = std::chrono::milliseconds(120);
-// How long a page that was asked to empty itself may take before its window is hidden anyway.
-constexpr auto kLeaveLimit = std::chrono::milliseconds(150);
+// A first show turns opaque once its page has drawn, or after this.
+constexpr auto kDrawnBound = std::chrono::milliseconds(400);
 
 }  // namespace
 
@@ -46,6 +47,8 @@ void show_quick_window(const fw::AppHandle& app) {
   const double height = empty && last > 0 ? last : kQuickShowHeight;
   (void)quick->set_size({kQuickWidth, height});
   (void)quick->center();
+  if (!panel.quick_view_drawn.load() && !quick->is_visible().value_or(true))
+    begin_see_through(app, "quick", panel.quick_see_through, kDrawnBound);
   (void)quick->show();
   // A window manager may keep the place it gave a window before it was hidden (openbox
   // moves a quick window that grew past the screen): once mapped, ask for the centre again.
@@ -54,21 +57,9 @@ void show_quick_window(const fw::AppHandle& app) {
   (void)app->emit(events::kQuickShow, nullptr);
 }
 
-// The page is asked to empty itself and hide once that is drawn (quick_hide): a view paints
-// nothing while hidden, so the next show would map the last state. Without a page to ask, or one
-// that does not answer in time, the window is hidden here.
+// The page empties itself and hides the window once that is drawn (quick_hide).
 void hide_quick_window(const fw::AppHandle& app) {
-  auto quick = app->window("quick");
-  if (!quick) return;
-  if (!app->emit_to("quick", events::kQuickLeave, nullptr).ok()) {
-    (void)quick->hide();
-    return;
-  }
-  const auto shows = app->state<PanelState>().quick_shows.load();
-  fw::run_later(app, kLeaveLimit, [shows](const fw::AppHandle& app) {
-    auto quick = app->window("quick");
-    if (quick && app->state<PanelState>().quick_shows.load() == shows) (void)quick->hide();
-  });
+  if (app->window("quick")) leave_then_hide(app, "quick", events::kQuickLeave, app->state<PanelState>().quick_shows);
 }
 
 void deliver_quick_say(const fw::AppHandle& app, const std::string& text) {
@@ -96,6 +87,13 @@ CommandResult quick_hide(const AppHandle& app) {
     app->state<PanelState>().quick_page_empty = true;
     (void)quick->hide();
   }
+  return resolved();
+}
+
+CommandResult quick_drawn(const AppHandle& app) {
+  auto& panel = app->state<PanelState>();
+  panel.quick_view_drawn = true;
+  end_see_through(app, "quick", panel.quick_see_through);
   return resolved();
 }
 

@@ -21,5 +21,7 @@ CommandResult quick_say(const AppHandle& app, const std::string& text);
 // The page hides its window, at once: it has drawn what the next show may map.
 CommandResult quick_hide(const AppHandle& app);
 CommandResult quick_resize(const AppHandle& app, double height);
+// The page has drawn a frame since the window was shown.
+CommandResult quick_drawn(const AppHandle& app);
 
 }  // namespace kalvo

@@ -3,6 +3,7 @@
 #include "tray_panel.hpp"
 
 #include "generated/shell_events.hpp"
+#include "page_leave.hpp"
 #include "panel_state.hpp"
 #include "placement.hpp"
 
@@ -40,13 +41,21 @@ void handle_tray_icon_event(bool panel_ok, const fw::AppHandle& app, const fw::T
   const double s = panel->scale_factor().value_or(1.0);
   const fw::PhysicalPosition at = panel_position(click.icon_rect, screen_at(app, click.icon_rect.position), s);
   (void)panel->set_position(at);
+  app->state<PanelState>().tray_shows.fetch_add(1);
   (void)panel->show();
   (void)panel->set_focus();
   (void)app->emit(events::kTrayShow, nullptr);
 }
 
+// A shown panel's page scrolls back, empties its input and hides the window once that is drawn
+// (panel_hide), so the next show has nothing of this one.
 void hide_tray_panel(const AppHandle& app) {
-  if (auto panel = app->window("tray")) (void)panel->hide();
+  auto panel = app->window("tray");
+  if (!panel) return;
+  if (panel->is_visible().value_or(true))
+    leave_then_hide(app, "tray", events::kTrayLeave, app->state<PanelState>().tray_shows);
+  else
+    (void)panel->hide();
 }
 
 CommandResult panel_resize(const AppHandle& app, double height) {
@@ -55,8 +64,9 @@ CommandResult panel_resize(const AppHandle& app, double height) {
   return resolved();
 }
 
+// The page hides its window, at once: it has drawn what the next show may map.
 CommandResult panel_hide(const AppHandle& app) {
-  hide_tray_panel(app);
+  if (auto panel = app->window("tray")) (void)panel->hide();
   return resolved();
 }
 

@@ -66,8 +66,10 @@ void handle_tray_action(const fw::AppHandle& app, const std::string& id) {
   // A screen asked for by name wins over the last toast's agent, which the focus the main
   // window then gains would open over it.
   if (plan.show_main && plan.event) (void)take_last_toast(app->state<Flags>());
-  if (plan.show_main) show_main_window(app);
+  // Before the show: the page takes up the screen asked for while the window is still hidden, and
+  // says it has drawn once that screen is drawn, so the window never shows the one before.
   if (plan.event) (void)emit_tray_action(app, plan.event->action, plan.event->id);
+  if (plan.show_main) show_main_window(app);
   switch (plan.effect) {
     case TrayEffect::None: break;
     case TrayEffect::ToggleQuick: toggle_quick_window(app); break;
@@ -87,8 +89,8 @@ CommandResult tray_action(const AppHandle& app, const std::string& id) {
 
 CommandResult open_main(const AppHandle& app, const std::optional<std::string>& bot_id) {
   hide_quick_window(app);
+  if (bot_id) (void)emit_tray_action(app, "bot", *bot_id);  // before the show, as above
   show_main_window(app);
-  if (bot_id) (void)emit_tray_action(app, "bot", *bot_id);
   return resolved();
 }
 

@@ -1,6 +1,7 @@
 // The main window brought forward from the small windows after a hidden start, as the X screen
 // shows it: a toast's "Abrir" and "Ver", and "/definições" in the quick window, each with the
-// screen it asks for on the first frames, not a blank window that paints later.
+// screen it asks for on the first frames, not a blank window that paints later nor the screen
+// it showed when it was last hidden.
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -41,6 +42,8 @@ describe("the main window brought forward after a hidden start", () => {
     return () => x("mousemove", String(Math.round(toast.x + spot.x)), String(Math.round(toast.y + spot.y)), "click", "1");
   };
   const notify = (args) => app.invoke("main", "notify", args);
+  // What the main window showed when it was last hidden.
+  let previous = null;
 
   shellSuite(
     { desktop: { name: "main-forward", screen: "1920x1080", tray: "trayer" }, standIn: true, app: { args: ["--hidden"] } },
@@ -107,12 +110,14 @@ describe("the main window brought forward after a hidden start", () => {
       marker: '[role=dialog][aria-label="Definições"]',
     },
   ])
-    test(name, async () => {
+    test(name, async (t) => {
       // The middle of the screen, which the main window covers wherever it is placed. A blank
       // window is one colour there other than the desktop's.
       const act = await open();
       const watch = await watchFrames(desktop, { x: 500, y: 300, width: 900, height: 500 }, 3000);
+      const watched = Date.now();
       await act();
+      const clicked = Date.now() - watched;
       await mapped(win.main);
       const frames = await watch.frames;
       const desktopTile = mostCommon(frames[0].tiles);
@@ -123,7 +128,23 @@ describe("the main window brought forward after a hidden start", () => {
           `at ${frame.at.toFixed(0)} ms the window shows as one colour, not yet painted`,
         );
       }
-      assert.ok(new Set(frames.at(-1).tiles).size > 20, "the window is painted");
+      const shown = frames.at(-1).tiles;
+      assert.ok(new Set(shown).size > 20, "the window is painted");
+      const first = frames.find((f) => f.tiles.some((tile, i) => tile !== frames[0].tiles[i]));
+      t.diagnostic(`the window came on screen ${(first.at - clicked).toFixed(0)} ms after the click`);
+      // The screen the window showed when it was last hidden is never on screen again first.
+      if (previous) {
+        const telling = previous.map((_, i) => i).filter((i) => previous[i] !== frames[0].tiles[i] && previous[i] !== shown[i]);
+        assert.ok(telling.length > 20, `the two screens differ in ${telling.length} tiles`);
+        for (const frame of frames) {
+          const stale = telling.filter((i) => frame.tiles[i] === previous[i]).length;
+          assert.ok(
+            stale < telling.length / 10,
+            `at ${frame.at.toFixed(0)} ms, ${stale} of ${telling.length} tiles of the last screen`,
+          );
+        }
+      }
+      previous = shown;
       await app.in("main");
       assert.equal(await app.session.execute(`return !!document.querySelector('${marker}')`), true, `${marker} is on screen`);
       await sleep(1500);

@@ -13,6 +13,12 @@ import { geometry, startDesktop, waitFor, windowOfWidth } from "./desktop.mjs";
 import { watchFrames } from "./x_frames.mjs";
 import { primarySelection } from "./x_selection.mjs";
 
+const mostCommon = (values) => {
+  const counts = new Map();
+  for (const v of values) counts.set(v, (counts.get(v) ?? 0) + 1);
+  return [...counts].sort((a, b) => b[1] - a[1])[0][0];
+};
+
 describe("the quick window in the shell started as a user starts it", () => {
   let desktop;
   let service;
@@ -75,7 +81,7 @@ describe("the quick window in the shell started as a user starts it", () => {
     await service?.close();
   });
 
-  test("the first Alt+Space after start maps the window once and changes its height once at most", async () => {
+  test("the first Alt+Space after start maps the window once with its page, and changes its height once at most", async () => {
     // Once the pages have loaded what the sign-in lets them show: a list still coming in grows
     // the card, on a busy machine after the show.
     await waitFor(
@@ -87,6 +93,9 @@ describe("the quick window in the shell started as a user starts it", () => {
       },
       { timeout: 30000 },
     );
+    // The screen's middle column, where the window shows at any height.
+    const column = { x: 560, y: 0, width: 800, height: 1080 };
+    const watch = await watchFrames(desktop, column, 2500);
     await keys("alt+space");
     await mapped(quick);
     const heights = [];
@@ -97,6 +106,25 @@ describe("the quick window in the shell started as a user starts it", () => {
     }
     assert.ok(heights.length >= 1 && heights.length <= 2, `heights once shown: ${heights.join(" → ")}`);
     assert.equal(await focused(), Number(quick));
+    // Once on screen the window shows its opaque card, which is one colour where the card is
+    // bare; the bare backdrop before the page shows the window behind through it there. Only the
+    // top 96 px, which the window covers at any height.
+    const g = await geometry(desktop, quick);
+    const across = column.width / 16;
+    const inside = (i) => {
+      const [x, y] = [column.x + (i % across) * 16, column.y + Math.floor(i / across) * 16];
+      return x >= g.x && y >= g.y && x + 16 <= g.x + g.width && y + 16 <= g.y + 96;
+    };
+    const frames = await watch.frames;
+    const [before, shown] = [frames[0].tiles, frames.at(-1).tiles];
+    const plain = mostCommon(shown.filter((_, i) => inside(i)));
+    const bare = shown.map((_, i) => i).filter((i) => inside(i) && shown[i] === plain && before[i] !== plain);
+    assert.ok(bare.length > 10, `${bare.length} tiles of bare card`);
+    for (const frame of frames) {
+      if (bare.filter((i) => frame.tiles[i] !== before[i]).length < bare.length / 2) continue; // not on screen yet
+      const looks = new Set(bare.map((i) => frame.tiles[i])).size;
+      assert.ok(looks <= 2, `at ${frame.at.toFixed(0)} ms the card shows ${looks} kinds of tile where it is bare`);
+    }
     await keys("Escape");
     await mapped(quick, false);
   });

@@ -8,6 +8,7 @@ import { describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { startScreen } from "../../bench/x_screen.mjs";
+import { watchFrames } from "./x_frames.mjs";
 import { geometry, waitFor, windowOfWidth } from "./desktop.mjs";
 import { signInApp } from "./service.mjs";
 import { embeddedIcon } from "./tray.mjs";
@@ -128,7 +129,7 @@ describe("the small pages in the shell", () => {
     await unmapped(desktop, win.tray);
   });
 
-  test("a click on the empty desktop hides the panel, which shows again at the top; typing in it works", async () => {
+  test("a click on the empty desktop hides the panel, which shows again at the top with nothing of the last opening; typing in it works", async () => {
     await openTrayPanel();
     await typeIn("tray", "ola");
     await inPage(
@@ -149,12 +150,30 @@ describe("the small pages in the shell", () => {
       "5",
     ]);
     await inPage("tray", "the sections scrolled", `return ${scroller}.scrollTop > 0`);
+    await desktop.x("xdotool", ["mousemove", String(panel.x - 40), String(panel.y + 40)]);
+    await sleep(300);
+    const area = { x: panel.x, y: panel.y, width: 372, height: panel.height };
+    const last = (await (await watchFrames(desktop, area, 200)).frames).at(-1).tiles;
     await clickAt(100, 700);
     await unmapped(desktop, win.tray);
 
+    await sleep(500);
+    const watch = await watchFrames(desktop, area, 2500);
     await clickTrayIcon();
     await mapped(desktop, win.tray);
     await inPage("tray", "the focus in the input", "return document.hasFocus()");
+    // No frame on screen shows the scrolled sections or the typed text of the last opening.
+    const frames = await watch.frames;
+    const [before, shown] = [frames[0].tiles, frames.at(-1).tiles];
+    const telling = last.map((t, i) => i).filter((i) => last[i] !== before[i] && last[i] !== shown[i]);
+    assert.ok(telling.length > 20, `the two states differ in ${telling.length} tiles`);
+    for (const frame of frames) {
+      const stale = telling.filter((i) => frame.tiles[i] === last[i]).length;
+      assert.ok(
+        stale < telling.length / 10,
+        `at ${frame.at.toFixed(0)} ms, ${stale} of ${telling.length} tiles of the last opening`,
+      );
+    }
     assert.equal(await app.session.execute(`return ${scroller}.scrollTop`), 0);
     const waiting = await app.session
       .execute(`const s = ${scroller}.getBoundingClientRect(); const t = [...document.querySelectorAll('h3, h2, p, span')].find((e) => e.textContent === 'À tua espera')?.getBoundingClientRect();
@@ -399,5 +418,32 @@ describe("the small pages in the shell", () => {
       again.map((seen) => differing(first, seen)),
       [0, 0],
     );
+  });
+  test("a toast the pointer rests on stays under it when the newer toast above it runs out", async () => {
+    const say = (title, body, botId) => app.invoke("main", "notify", { title, body, botId, meta: { kind: "message" } });
+    await say("A Rita respondeu", "Terminei a comparação.", "b_rita");
+    await mapped(desktop, win.toast);
+    await say("O Tomás respondeu", "O checkout está pronto para revisão.", "b_tomas");
+    const below = await inPage(
+      "toast",
+      "the two cards",
+      'const c = document.querySelectorAll("#root .zel-card"); if (c.length < 2) return null; const r = c[1].getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height };',
+    );
+    const toast = await followsPage("toast", win.toast);
+    // The older card's text, right of its moving avatar, with the pointer resting on it.
+    const text = {
+      x: toast.x + Math.round(below.x) + 60,
+      y: toast.y + Math.round(below.y) + 8,
+      width: Math.round(below.width) - 100,
+      height: Math.round(below.height) - 16,
+    };
+    await desktop.x("xdotool", ["mousemove", String(text.x + 20), String(text.y + 10)]);
+    await sleep(400);
+    const held = await pixels(text);
+    await sleep(10000); // past the newer toast's time on screen
+    const share = differing(held, await pixels(text));
+    assert.ok(share < 0.05, `${(share * 100).toFixed(2)} % of the held card's text changed under the pointer`);
+    await desktop.x("xdotool", ["mousemove", "100", "700"]);
+    await closeToasts();
   });
 });

@@ -1,9 +1,10 @@
 // What the X screen showed of an area over a stretch of time: every distinct frame, as a grid of
-// 16-px tile fingerprints and a count of its fully white tiles (an area no one painted yet).
+// 16-px tile fingerprints (comparable across watches) and a count of its fully white tiles (an
+// area no one painted yet).
 import { GRAB_ROOT } from "./x_grab.mjs";
 
 const CLIENT = `
-import ctypes, json, sys, time
+import ctypes, json, sys, time, zlib
 TILE = 16
 ${GRAB_ROOT}ax, ay, w, h, ms = (int(v) for v in sys.argv[1:6])
 print('ready', flush=True)
@@ -24,7 +25,7 @@ for at, data in frames:
     for ty in range(0, h - TILE + 1, TILE):
         for tx in range(0, w - TILE + 1, TILE):
             rows = [data[(ty + r) * bpl + tx * 4:(ty + r) * bpl + (tx + TILE) * 4] for r in range(TILE)]
-            tiles.append(hash(b''.join(rows)))
+            tiles.append(zlib.crc32(b''.join(rows)))  # the same in every process, unlike hash()
             blank += all(pixels[(ty + r) * w + tx:(ty + r) * w + tx + TILE].count(255) == TILE for r in range(TILE))
     out.append({'at': at, 'tiles': tiles, 'white': blank})
 print(json.dumps(out), flush=True)

@@ -63,7 +63,7 @@ TEST(Dispatcher, NamesAreExactAndCaseSensitive) {
   auto app = make_shell_app();
   for (const char* name : {"Notify", "notify ", "desktop-info", "", "DESKTOP_INFO"})
     EXPECT_FALSE(call_command(app, name, Json::object()).found) << name;
-  EXPECT_EQ(command_names().size(), 23u);
+  EXPECT_EQ(command_names().size(), 24u);
 }
 
 TEST(Dispatcher, OptionalArgumentsAcceptMissingNullAndNonObjects) {

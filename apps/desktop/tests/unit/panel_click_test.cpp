@@ -115,6 +115,23 @@ TEST(TrayPanelCommands, ResizeClampsAndHideLeavesTheStampAlone) {
   EXPECT_FALSE(app->state<PanelState>().blur_hidden_at.lock()->has_value());
 }
 
+TEST_F(TrayPanelClick, AShownPanelsPageResetsFirstAndIsHiddenByTheShellOnlyWhenLate) {
+  for (const bool shown_again : {false, true}) {
+    app = app_with_windows();
+    app->listen("tray", {"kalvo-tray-leave"});
+    click();
+    click();  // visible: hide
+    ASSERT_EQ(events_named(app, "kalvo-tray-leave").size(), 1u);
+    EXPECT_EQ(events_named(app, "kalvo-tray-leave")[0].target, "tray");
+    EXPECT_TRUE(app->window_state("tray")->visible) << "the page draws its reset first";
+    EXPECT_EQ(value_of(panel_hide(app)), Json(nullptr));  // the page's answer
+    EXPECT_FALSE(app->window_state("tray")->visible);
+    if (shown_again) click();
+    EXPECT_EQ(app->run_spawned(), 1u);
+    EXPECT_EQ(app->window_state("tray")->visible, shown_again) << "a show after the ask keeps the panel";
+  }
+}
+
 TEST(TrayPanelCommands, WithoutThePanelWindowNothingHappensAndCallsStillResolve) {
   auto app = make_shell_app();
   EXPECT_EQ(value_of(panel_resize(app, 300)), Json(nullptr));

@@ -9,8 +9,9 @@
 namespace kalvo::test {
 namespace {
 
-// Centred before the map and again once mapped, where a window manager kept its old place.
-const std::vector<std::string> kShowOps = {"size", "center", "show", "center", "focus"};
+// Centred before the map and again once mapped, where a window manager kept its old place; the
+// first show, before the page drew in the window, see-through ("dim").
+const std::vector<std::string> kShowOps = {"size", "center", "dim", "show", "center", "focus"};
 
 TEST(QuickShortcut, PressShowsAtTheSmallSizeCentredAndFocused) {
   auto app = app_with_windows();
@@ -77,6 +78,7 @@ TEST(QuickHide, HidesTheWindow) {
 TEST(QuickHide, TheShellAsksAListeningPageFirstAndHidesByItselfOnlyWhenThePageIsLate) {
   for (const bool shown_again : {false, true}) {
     auto app = app_with_windows();
+    (void)quick_drawn(app);  // a page drawn in the window once: no see-through bound to run
     app->listen("quick", {"kalvo-quick-leave"});
     on_quick_shortcut(app, fw::ShortcutState::Pressed);
     on_quick_shortcut(app, fw::ShortcutState::Pressed);  // visible and focused: hide
@@ -89,6 +91,25 @@ TEST(QuickHide, TheShellAsksAListeningPageFirstAndHidesByItselfOnlyWhenThePageIs
     EXPECT_EQ(app->advance(std::chrono::milliseconds(1)), 1u);
     EXPECT_EQ(app->window_state("quick")->visible, shown_again) << "a show after the ask keeps the window";
   }
+}
+
+// Before its view has drawn while shown, the window would show its bare backdrop: the first show
+// is see-through until the page drew in it; later shows put up the page's last frame at once.
+TEST(QuickShow, OnlyTheShowsBeforeThePageFirstDrewAreSeeThrough) {
+  auto app = app_with_windows();
+  auto quick = app->window_state("quick");
+  show_quick_window(app);
+  EXPECT_EQ(quick->opacity, 0);
+  EXPECT_EQ(app->run_spawned(), 1u);
+  EXPECT_EQ(quick->opacity, 1) << "a page that never answers holds it unseen only for the bound";
+  (void)quick_hide(app);
+  show_quick_window(app);
+  EXPECT_EQ(quick->opacity, 0) << "the page has not drawn in it yet";
+  EXPECT_EQ(value_of(quick_drawn(app)), Json(nullptr));
+  EXPECT_EQ(quick->opacity, 1);
+  (void)quick_hide(app);
+  show_quick_window(app);
+  EXPECT_EQ(quick->opacity, 1);
 }
 
 TEST(QuickShow, MapsAtTheHeightOfAnEmptyPageElseAtTheSmallSize) {

@@ -46,16 +46,16 @@ TEST(TrayActionPlan, ThePanelStaysOpenOnlyForDecisionsAndTheStartAtLoginSwitch) 
     EXPECT_FALSE(tray_action_keeps_panel(id)) << id;
 }
 
-TEST(TrayActions, ShowsTheMainWindowBeforeSendingTheAction) {
+TEST(TrayActions, SendsTheActionBeforeShowingTheMainWindow) {
   auto app = app_with_windows();
   handle_tray_action(app, "bot:a1");
   EXPECT_TRUE(app->window_state("main")->visible);
   auto events = app->events();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].event, "kalvo-window-visible");
-  EXPECT_EQ(events[1].event, "kalvo-tray-action");
-  EXPECT_EQ(events[1].target, "");
-  EXPECT_EQ(events[1].payload.dump(), R"({"action":"bot","id":"a1"})");
+  EXPECT_EQ(events[0].event, "kalvo-tray-action");
+  EXPECT_EQ(events[0].target, "");
+  EXPECT_EQ(events[0].payload.dump(), R"({"action":"bot","id":"a1"})");
+  EXPECT_EQ(events[1].event, "kalvo-window-visible");
 
   app->clear_events();
   EXPECT_TRUE(app->window("main")->hide().ok());

@@ -28,6 +28,7 @@ export const quickSay = (text: string) => fire("quick_say", { text });
 export const getDesktopInfo = () => invokeQuiet<DesktopInfo>("desktop_info");
 export const quickHide = () => fire("quick_hide");
 export const quickResize = (height: number) => fire("quick_resize", { height });
+export const quickDrawn = () => fire("quick_drawn");
 export const mainDrawn = () => fire("main_drawn");
 export const openMain = (botId?: string | null) => fire("open_main", { botId: botId ?? null });
 

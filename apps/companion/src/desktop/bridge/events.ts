@@ -43,6 +43,9 @@ export const onTrayAction = (handler: (event: TrayActionEvent) => void) =>
   listenDesktop<TrayActionEvent>(ShellEvent.trayAction, handler);
 export const onUpdate = (handler: (info: UpdateInfo) => void) => listenDesktop<UpdateInfo>(ShellEvent.update, handler);
 export const onTrayShow = (handler: () => void) => listenDesktop(ShellEvent.trayShow, () => handler());
+// The shell hides the tray panel (lost focus, the icon, a tray action): the page resets itself
+// and hides it once that is drawn.
+export const onTrayLeave = (handler: () => void) => listenDesktop(ShellEvent.trayLeave, () => handler());
 export const onToast = (handler: (toast: ToastPayload) => void) => listenDesktop<ToastPayload>(ShellEvent.toast, handler);
 export const onQuickSay = (handler: (text: string) => void) => listenDesktop<string>(ShellEvent.quickSay, handler);
 export const onQuickShow = (handler: () => void) => listenDesktop(ShellEvent.quickShow, () => handler());

@@ -7,6 +7,7 @@ export const ShellEvent = {
   quickShow: "kalvo-quick-show",
   toast: "kalvo-toast",
   trayAction: "kalvo-tray-action",
+  trayLeave: "kalvo-tray-leave",
   trayShow: "kalvo-tray-show",
   trayState: "kalvo-tray-state",
   update: "kalvo-update",

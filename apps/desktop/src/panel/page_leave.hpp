@@ -1,0 +1,18 @@
+#pragma once
+// A view paints nothing while hidden, so a small window hidden at once would come back showing
+// its last state: its page is asked to empty itself and hide the window once that is drawn.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "framework/app.hpp"
+#include "framework/event_name.hpp"
+
+namespace kalvo {
+
+// Sends `leave` to window `label`'s page; hides the window here when no page listens, or after
+// 150 ms unless `shows` moved on meanwhile (a show since the ask keeps the window).
+void leave_then_hide(const fw::AppHandle& app, const std::string& label, const fw::EventName& leave,
+                     const std::atomic<uint64_t>& shows);
+
+}  // namespace kalvo
