@@ -58,7 +58,7 @@ std::thread listen_for_launches(const fw::AppHandle& app, const std::shared_ptr<
   if (!instance) return {};
   try {
     return std::thread([weak = std::weak_ptr<fw::App>(app), instance] {
-      instance->serve([&weak](fw::Handoff handoff) {
+      instance->serve([&weak](const fw::Handoff& handoff) {
         if (auto app = weak.lock()) on_second_instance(app, handoff);
       });
     });

@@ -1,17 +1,20 @@
 #include "process_tree.hpp"
 
 #include <dirent.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace kalvo {
@@ -44,8 +47,11 @@ std::vector<ino_t> held_pipes(pid_t pid) {
     ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
     if (n <= 0) continue;
     target[n] = '\0';
-    unsigned long inode = 0;
-    if (std::sscanf(target, "pipe:[%lu]", &inode) == 1) out.push_back(static_cast<ino_t>(inode));
+    constexpr std::string_view kPipe = "pipe:[";
+    if (std::string_view(target).substr(0, kPipe.size()) != kPipe) continue;
+    char* end = nullptr;
+    const unsigned long inode = std::strtoul(target + kPipe.size(), &end, 10);
+    if (end != target + kPipe.size() && *end == ']') out.push_back(static_cast<ino_t>(inode));
   }
   return out;
 }
@@ -56,9 +62,10 @@ bool read_stat(pid_t pid, ProcessEntry& entry) {
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   size_t close = text.rfind(')');
   if (close == std::string::npos) return false;
+  std::istringstream fields(text.substr(close + 1));
   char state = 0;
   int ppid = 0, group = 0, session = 0;
-  if (std::sscanf(text.c_str() + close + 1, " %c %d %d %d", &state, &ppid, &group, &session) != 4) return false;
+  if (!(fields >> state >> ppid >> group >> session)) return false;
   entry.pid = pid;
   entry.ppid = ppid;
   entry.session = session;

@@ -88,7 +88,7 @@ void close_from(int first, int keep) {
   ::sigaction(SIGPIPE, &dfl, nullptr);
   sigset_t none;
   sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);  // NOLINT(concurrency-mt-unsafe): the forked child has one thread
   // Moved above the standard numbers first, so that none is overwritten before it is used.
   int high[3];
   for (int i = 0; i < 3; ++i)
@@ -131,6 +131,7 @@ std::variant<Spawned, int> spawn_child(const SpawnPlan& plan) {
   argv.push_back(nullptr);
   const std::vector<std::string> candidates = exec_candidates(plan.program);
   std::vector<const char*> files;
+  files.reserve(candidates.size());
   for (const auto& c : candidates) files.push_back(c.c_str());
   // What the child's tree holds of these pipes tells its members once their parents are gone.
   std::vector<ino_t> pipes;
