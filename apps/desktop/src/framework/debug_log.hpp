@@ -1,7 +1,7 @@
 #pragma once
 // What a developer can ask to see on standard error, without editing code: KALVO_LOG holds a
 // comma-separated list of kinds ("held": held events a page dropped, "emit": events nobody
-// listens to), or "all".
+// listens to, "engine": an engine's start and end), or "all".
 #include <string>
 #include <string_view>
 

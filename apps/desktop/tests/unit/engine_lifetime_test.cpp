@@ -48,6 +48,19 @@ TEST_F(EngineLifetime, AnEngineThatClosesItsOutputAndLingersIsEndedWithANullExit
   EXPECT_EQ(send("hello"), rejected("o agente não está a correr"));
 }
 
+// KALVO_LOG=engine writes an engine's start and its end in the error-line form.
+TEST_F(EngineLifetime, AnEnginesStartAndEndAreWrittenWhenKalvoLogAsksForThem) {
+  ScopedEnv log("KALVO_LOG", "engine");
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(outcome(start("exit:3")), Json());
+  const pid_t pid = *recorded_pid();
+  ASSERT_TRUE(wait_exits(1));
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_NE(written.find("kalvo: engine: o motor "), std::string::npos) << written;
+  EXPECT_NE(written.find(" começou (processo " + std::to_string(pid) + ")\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("kalvo: engine: o motor terminou com 3\n"), std::string::npos) << written;
+}
+
 // While the grace runs the engine is still recorded, so the quit's stop still ends it.
 TEST_F(EngineLifetime, TheQuitEndsAnEngineWhoseOutputHasEnded) {
   ASSERT_EQ(outcome(start("close-stdout;linger")), Json());

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine_path.hpp"
+#include "framework/debug_log.hpp"
 #include "framework/os_error.hpp"
 #include "line_rules.hpp"
 #include "spawn.hpp"
@@ -51,7 +52,9 @@ CommandResult agent_start(const AppHandle& app, AgentState& agent) {
   try {
     auto writer = std::make_unique<StdinWriter>(std::move(engine.stdin_writer));
     std::thread(agent_stdout_reader, app, std::move(engine.stdout_reader), std::move(engine.ended), engine_id).detach();
+    const pid_t pid = engine.child.pid();
     guard->emplace(AgentProcess{engine_id, std::move(engine.child), std::move(writer)});
+    fw::debug_line("engine", "o motor " + path + " começou (processo " + std::to_string(pid) + ")");
   } catch (const std::system_error& e) {
     // No thread for the engine: its owner kills and reaps it on the way out.
     return launch_failure(path, e.code().value());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "agent_state.hpp"
+#include "framework/debug_log.hpp"
 #include "generated/shell_events.hpp"
 #include "line_rules.hpp"
 
@@ -127,7 +128,9 @@ Json finish_own_engine(const fw::AppHandle& app, uint64_t engine_id) {
 void agent_stdout_reader(const fw::AppHandle& app, UniqueFd output, UniqueFd ended, uint64_t engine_id) {
   relay_lines(app, output.get(), ended, [&app, engine_id] { reap_ended_engine(app, engine_id); });
   output.reset();
-  (void)app->emit(events::kAgentExit, finish_own_engine(app, engine_id));
+  const Json code = finish_own_engine(app, engine_id);
+  fw::debug_line("engine", "o motor terminou com " + code.dump());
+  (void)app->emit(events::kAgentExit, code);
 }
 
 }  // namespace kalvo
