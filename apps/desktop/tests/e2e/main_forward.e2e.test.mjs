@@ -9,7 +9,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { geometry, requestClose, waitFor, windowOfWidth } from "./desktop.mjs";
 import { signInApp } from "./service.mjs";
 import { shellSuite } from "./shellSuite.mjs";
-import { watchFrames } from "./x_frames.mjs";
+import { assertNoFrameOf, watchFrames } from "./x_frames.mjs";
 
 const mostCommon = (values) => {
   const counts = new Map();
@@ -133,17 +133,7 @@ describe("the main window brought forward after a hidden start", () => {
       const first = frames.find((f) => f.tiles.some((tile, i) => tile !== frames[0].tiles[i]));
       t.diagnostic(`the window came on screen ${(first.at - clicked).toFixed(0)} ms after the click`);
       // The screen the window showed when it was last hidden is never on screen again first.
-      if (previous) {
-        const telling = previous.map((_, i) => i).filter((i) => previous[i] !== frames[0].tiles[i] && previous[i] !== shown[i]);
-        assert.ok(telling.length > 20, `the two screens differ in ${telling.length} tiles`);
-        for (const frame of frames) {
-          const stale = telling.filter((i) => frame.tiles[i] === previous[i]).length;
-          assert.ok(
-            stale < telling.length / 10,
-            `at ${frame.at.toFixed(0)} ms, ${stale} of ${telling.length} tiles of the last screen`,
-          );
-        }
-      }
+      if (previous) assertNoFrameOf(previous, frames, "the last screen");
       previous = shown;
       await app.in("main");
       assert.equal(await app.session.execute(`return !!document.querySelector('${marker}')`), true, `${marker} is on screen`);

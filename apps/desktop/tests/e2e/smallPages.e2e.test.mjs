@@ -8,7 +8,7 @@ import { describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { startScreen } from "../../bench/x_screen.mjs";
-import { watchFrames } from "./x_frames.mjs";
+import { assertNoFrameOf, watchFrames } from "./x_frames.mjs";
 import { geometry, waitFor, windowOfWidth } from "./desktop.mjs";
 import { signInApp } from "./service.mjs";
 import { embeddedIcon } from "./tray.mjs";
@@ -163,17 +163,7 @@ describe("the small pages in the shell", () => {
     await mapped(desktop, win.tray);
     await inPage("tray", "the focus in the input", "return document.hasFocus()");
     // No frame on screen shows the scrolled sections or the typed text of the last opening.
-    const frames = await watch.frames;
-    const [before, shown] = [frames[0].tiles, frames.at(-1).tiles];
-    const telling = last.map((t, i) => i).filter((i) => last[i] !== before[i] && last[i] !== shown[i]);
-    assert.ok(telling.length > 20, `the two states differ in ${telling.length} tiles`);
-    for (const frame of frames) {
-      const stale = telling.filter((i) => frame.tiles[i] === last[i]).length;
-      assert.ok(
-        stale < telling.length / 10,
-        `at ${frame.at.toFixed(0)} ms, ${stale} of ${telling.length} tiles of the last opening`,
-      );
-    }
+    assertNoFrameOf(last, await watch.frames, "the last opening");
     assert.equal(await app.session.execute(`return ${scroller}.scrollTop`), 0);
     const waiting = await app.session
       .execute(`const s = ${scroller}.getBoundingClientRect(); const t = [...document.querySelectorAll('h3, h2, p, span')].find((e) => e.textContent === 'À tua espera')?.getBoundingClientRect();

@@ -1,6 +1,7 @@
 // What the X screen showed of an area over a stretch of time: every distinct frame, as a grid of
 // 16-px tile fingerprints (comparable across watches) and a count of its fully white tiles (an
 // area no one painted yet).
+import assert from "node:assert/strict";
 import { GRAB_ROOT } from "./x_grab.mjs";
 
 const CLIENT = `
@@ -47,4 +48,16 @@ export async function watchFrames(desktop, { x, y, width, height }, ms) {
   });
   await started;
   return { frames: done };
+}
+
+// Fails on any frame that still shows a tenth of the tiles in which `last` (the state the area
+// was left in) differs from both the first and the final frame: an earlier state shown again.
+export function assertNoFrameOf(last, frames, what) {
+  const [before, shown] = [frames[0].tiles, frames.at(-1).tiles];
+  const telling = last.map((_, i) => i).filter((i) => last[i] !== before[i] && last[i] !== shown[i]);
+  assert.ok(telling.length > 20, `the two states differ in ${telling.length} tiles`);
+  for (const frame of frames) {
+    const stale = telling.filter((i) => frame.tiles[i] === last[i]).length;
+    assert.ok(stale < telling.length / 10, `at ${frame.at.toFixed(0)} ms, ${stale} of ${telling.length} tiles of ${what}`);
+  }
 }
