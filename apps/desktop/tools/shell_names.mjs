@@ -37,8 +37,7 @@ function fail(message) {
 
 const parsed = JSON.parse(readFileSync(table, "utf8"));
 const sections = kind === "events" ? { events: parsed } : parsed;
-if (Object.keys(sections).join() !== Object.keys(SECTIONS).join())
-  fail(`sections must be ${Object.keys(SECTIONS).join(", ")}`);
+if (Object.keys(sections).join() !== Object.keys(SECTIONS).join()) fail(`sections must be ${Object.keys(SECTIONS).join(", ")}`);
 const names = new Set();
 const trayKeys = new Set();
 for (const [section, pattern] of Object.entries(SECTIONS)) {
