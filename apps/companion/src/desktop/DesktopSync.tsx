@@ -21,6 +21,7 @@ import {
   type DesktopNotice,
 } from "./desktopState";
 import { expectScreen } from "./mainDrawn";
+import { tellListsChanged } from "./quick/listsChanged";
 import { UpdateBanner } from "./UpdateBanner";
 
 export const APPROVALS_POLL_MS = 30_000;
@@ -111,6 +112,10 @@ export function DesktopSync(props: DesktopSyncProps) {
   useEffect(() => {
     if (desktop) pushDesktopState(desktopStateFor({ bots, unread, attention, activity, approvals: approvals ?? [] }));
   }, [desktop, bots, unread, attention, activity, approvals]);
+
+  useEffect(() => {
+    if (desktop) tellListsChanged();
+  }, [desktop, bots]);
 
   // The first list is the baseline; later ones toast what is new.
   useEffect(() => {

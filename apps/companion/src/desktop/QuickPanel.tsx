@@ -8,6 +8,7 @@ import { Icon } from "../ui/Icon";
 import { escapeReleaseTaken } from "../ui/escapeLayers";
 import { getDesktopInfo, openMain, quickDrawn, quickHide, quickResize, trayAction } from "./bridge/commands";
 import { onQuickLeave, onQuickSay, onQuickShow } from "./bridge/events";
+import { onListsChanged } from "./quick/listsChanged";
 import { isActive, pickTarget } from "./quick/pickTarget";
 import { QuickAnswer } from "./quick/QuickAnswer";
 import { QuickApprovals } from "./quick/QuickApprovals";
@@ -108,6 +109,9 @@ export function QuickPanel() {
     load();
     return onTokenChange((signedIn) => signedIn && load());
   }, [load]);
+  // A hidden page follows the main window's lists, so the next show draws them as they are now;
+  // a shown one keeps its order under the pointer.
+  useEffect(() => onListsChanged(() => drawnEmpty.current && load()), [load]);
   // Signed out: what was typed or on its way for the account that left goes with its lists.
   useEffect(() => onTokenDropped(clearPage), [clearPage]);
 
