@@ -146,7 +146,8 @@ describe.skipIf(!exampleAgentThere)("a standard agent through the hub", () => {
     await composer(page).press("Enter");
     await expect.poll(() => composer(page).getAttribute("placeholder"), { timeout: 20_000 }).toBe(SESSION_GONE);
     expect(await composer(page).isDisabled()).toBe(true);
-    expect(await sessionRows(page).count()).toBe(0);
+    // the list is drawn apart from the composer, in a render of its own
+    await expect.poll(() => sessionRows(page).count(), { timeout: 5_000 }).toBe(0);
     expect(await stopButton(page).count()).toBe(0);
     expect(await log.innerText()).toContain("terceiro pedido");
 

@@ -26,6 +26,9 @@ describe("a session the service ends", () => {
     await signIn(page);
     await sideList(page).getByRole("button", { name: /^Rita/ }).waitFor();
     await expect.poll(async () => (await callsOf(page, "desktop_state")).at(-1)?.args).toMatchObject({ state: { attention: 4 } });
+    // Tomás must not be the open agent already (a remembered choice), or his click asks nothing.
+    await sideList(page).getByRole("button", { name: /^Rita/ }).click();
+    await page.getByLabel("Mensagem para Rita", { exact: true }).waitFor();
     await control("reset"); // every session ends
     await sideList(page)
       .getByRole("button", { name: /^Tomás/ })
