@@ -212,9 +212,17 @@ const scenario: Step[] = [
   { what: "the window made larger, and a turn", resize: [1200, 800], run: () => addTurn() },
 ];
 
-// by when the log has been laid out and followed its end
+// by when the log has been laid out and followed its end: its height and scroll unchanged over
+// three frames (a busy machine draws a long transcript in several renders), 3 s at most
 const settled = async () => {
-  for (let i = 0; i < 4; i++) await frame();
+  const shape = () => `${log()?.scrollHeight}:${log()?.scrollTop}`;
+  let [last, same] = [shape(), 0];
+  for (const end = performance.now() + 3000; same < 3 && performance.now() < end;) {
+    await frame();
+    const now = shape();
+    same = now === last ? same + 1 : 0;
+    last = now;
+  }
   await pause(30);
 };
 // how far the log's end is below what it shows, in px

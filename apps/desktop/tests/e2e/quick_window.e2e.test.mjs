@@ -50,12 +50,17 @@ describe("the quick window in the shell started as a user starts it", () => {
     // The sign-in form takes the focus when it shows; Tab goes from the address to the password.
     const logins = async () => (await requests()).filter((p) => p === "/auth/login").length;
     const before = await logins();
-    await waitFor("the sign-in form drawn", async () => {
-      const g = await geometry(desktop, main);
-      const middle = { x: g.x + g.width / 2 - 240, y: g.y + g.height / 2 - 200, width: 480, height: 400 };
-      const [frame, ...changes] = await (await watchFrames(desktop, middle, 500)).frames;
-      return changes.length === 0 && frame.white < frame.tiles.length;
-    });
+    // A first start on two busy cores takes its time to draw.
+    await waitFor(
+      "the sign-in form drawn",
+      async () => {
+        const g = await geometry(desktop, main);
+        const middle = { x: g.x + g.width / 2 - 240, y: g.y + g.height / 2 - 200, width: 480, height: 400 };
+        const [frame, ...changes] = await (await watchFrames(desktop, middle, 500)).frames;
+        return changes.length === 0 && frame.white < frame.tiles.length;
+      },
+      { timeout: 45_000 },
+    );
     await x("windowactivate", "--sync", main);
     // On a loaded machine the first letters can go before the field has the focus: the field is
     // read back, and typed again over what it holds until it holds the address.

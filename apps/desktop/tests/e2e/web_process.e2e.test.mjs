@@ -58,6 +58,9 @@ describe("a web process that ends", () => {
     await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "alt+space"]);
     await waitFor("the quick window shown", async () => (await geometry(shell.desktop, quick))?.mapped, { timeout: 5000 });
     await called(shown, "/v1/models", "the quick page's lists");
+    // Escape goes to the window with the X focus, which a busy window manager gives a little late.
+    const focus = async () => Number((await shell.desktop.x("xdotool", ["getwindowfocus"])).stdout.trim());
+    await waitFor("the quick window focused", async () => (await focus()) === Number(quick));
     await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "Escape"]);
     await waitFor("the quick window hidden", async () => !(await geometry(shell.desktop, quick))?.mapped, { timeout: 5000 });
   });
