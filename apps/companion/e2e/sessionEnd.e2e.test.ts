@@ -26,14 +26,13 @@ describe("a session the service ends", () => {
     await signIn(page);
     await sideList(page).getByRole("button", { name: /^Rita/ }).waitFor();
     await expect.poll(async () => (await callsOf(page, "desktop_state")).at(-1)?.args).toMatchObject({ state: { attention: 4 } });
-    // Tomás must not be the open agent already (a remembered choice), or his click asks nothing.
-    await sideList(page).getByRole("button", { name: /^Rita/ }).click();
-    await page.getByLabel("Mensagem para Rita", { exact: true }).waitFor();
     await control("reset"); // every session ends
-    await sideList(page)
-      .getByRole("button", { name: /^Tomás/ })
-      .click();
-    await page.getByRole("heading", { name: "Entrar no Kalvo" }).waitFor();
+    // The next refused call is the click's, or the live events' reconnect when it comes first and
+    // takes the side list away before the click.
+    const signedOut = page.getByRole("heading", { name: "Entrar no Kalvo" });
+    const tomas = sideList(page).getByRole("button", { name: /^Tomás/ });
+    await Promise.race([tomas.click().catch(() => undefined), signedOut.waitFor()]);
+    await signedOut.waitFor();
     await page.getByText(ENDED, { exact: true }).waitFor();
     await shot(page, "session-ended");
     expect(await page.getByRole("button", { name: "Tentar de novo" }).count()).toBe(0);
