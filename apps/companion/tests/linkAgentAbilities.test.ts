@@ -133,6 +133,32 @@ describe("a standard agent that offers neither loading nor listing", () => {
     manager.dispose();
   });
 
+  it("a kept session the agent loses while the store is read does not come back to the list", async () => {
+    const cache = new MemoryCache();
+    cache.records.set("m1:antiga", cachedRecord({ ...newView("antiga", "/p", "Antiga"), items: [] }, 1000));
+    const answers: Record<string, Answer> = { ...plain, "session/prompt": new LinkRpcError(-32002, "Resource not found") };
+    const { manager, channel, connect } = await managerWith(answers, cache);
+    await manager.openSession("antiga");
+    await vi.advanceTimersByTimeAsync(20);
+    let release = () => {};
+    const read = cache.kept.bind(cache);
+    cache.kept = async (id) => {
+      const kept = await read(id);
+      await new Promise<void>((done) => (release = done));
+      return kept;
+    };
+    channel.end();
+    await vi.advanceTimersByTimeAsync(600);
+    await connect();
+    manager.send("olá");
+    await vi.advanceTimersByTimeAsync(20);
+    expect(manager.getSnapshot().gone).toBe(true);
+    release();
+    await flush();
+    expect(manager.getSnapshot().sessions.map((s) => s.id)).not.toContain("antiga");
+    manager.dispose();
+  });
+
   it("an agent that can list after a reconnection is no longer read as unlisted", async () => {
     const answers: Record<string, Answer> = { ...plain };
     const { manager, channel, connect } = await managerWith(answers);

@@ -78,6 +78,8 @@ export class LinkSessionManager {
   private readonly store: ManagerStore;
   private readonly client: AcpClient;
   private readonly keeper: TranscriptKeeper;
+  // sessions the agent said it no longer has
+  private readonly lost = new Set<string>();
   private localEcho: string | null = null;
   private readonly seenPrompts = new Map<string, true>();
   // Sessions with a prompt sent from here that the agent has not yet said it
@@ -199,12 +201,15 @@ export class LinkSessionManager {
   // those of earlier visits among them, as the transcript cache kept them.
   private async showKept(): Promise<void> {
     const kept = await this.keeper.kept();
+    // a session lost while the store was read stays out
+    for (const id of this.lost) kept.delete(id);
     this.set({ sessions: withKept(this.current.sessions, kept), sessionsLoaded: true, unlisted: true });
   }
 
   // The agent said the session no longer exists: it leaves the list and the
   // cache, and an open one stays on screen but takes no further prompt.
   private sessionGone(id: string): void {
+    this.lost.add(id);
     this.keeper.forget(id);
     const sessions = this.current.sessions.filter((s) => s.id !== id);
     const open = this.isOpen(id);
