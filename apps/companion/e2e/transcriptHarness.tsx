@@ -8,7 +8,7 @@ import { useSyncExternalStore } from "react";
 import { createRoot } from "react-dom/client";
 import type { LinkRequest } from "../src/link/protocol/acpRecords";
 import { initialManagerState, type LinkManagerState } from "../src/link/protocol/managerStore";
-import type { LinkItem, LinkSessionView } from "../src/link/protocol/transcript";
+import { newView, type LinkItem, type LinkSessionView } from "../src/link/protocol/transcript";
 import type { WorkspaceActions } from "../src/link/workspace/workspaceActions";
 import { WorkspaceView } from "../src/link/workspace/WorkspaceView";
 
@@ -50,16 +50,8 @@ const turn = (n: number, session: string): LinkItem[] => [
 ];
 
 const session = (id: string, turns: number): LinkSessionView => ({
-  id,
-  title: id,
-  cwd: "/home/u/obra",
+  ...newView(id, "/home/u/obra", id),
   items: Array.from({ length: turns }, (_, n) => turn(n, id)).flat(),
-  running: false,
-  models: [],
-  modes: [],
-  modelId: null,
-  modeId: null,
-  commands: [],
 });
 
 const request = (id: number, sessionId: string, type: LinkRequest["type"]): LinkRequest => ({
