@@ -6,13 +6,14 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 
-status=0
+failed=()
 step() {
   echo "== $1"
+  local name=$1
   shift
   if ! "$@"; then
     echo "== FAILED: $*"
-    status=1
+    failed+=("$name")
   fi
 }
 
@@ -27,4 +28,6 @@ step "web client unit tests" bash -c "cd apps/companion && npm test"
 [ -f dev/engine/package.json ] && step "stand-in engine tests" bash -c "cd dev/engine && npm test"
 grep -q '"e2e"' apps/companion/package.json && step "browser end-to-end tests" bash -c "cd apps/companion && npm run e2e"
 ls apps/desktop/tests/e2e/*.test.mjs >/dev/null 2>&1 && step "desktop end-to-end tests" node --test --test-concurrency=1 apps/desktop/tests/e2e/
-exit $status
+# Last, so that the end of a long log names what failed.
+for name in "${failed[@]}"; do echo "== FAILED: $name"; done
+[ ${#failed[@]} -eq 0 ]

@@ -8,6 +8,7 @@
 
 #include "engine_support.hpp"
 #include "lib/engine/engine_health.hpp"
+#include "lib/engine/process_tree.hpp"
 #include "lib/engine/spawn.hpp"
 #include "lib/info/system_info.hpp"
 
@@ -18,10 +19,8 @@ class EngineLifetime : public EngineTest {};
 
 // Running: neither gone nor a zombie waiting for its parent.
 bool alive(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  auto close = all.rfind(')');
-  return close != std::string::npos && all.substr(close + 2, 1) != "Z";
+  ProcessEntry entry;
+  return read_stat(pid, entry) && !entry.zombie;
 }
 
 pid_t read_pid(const std::string& path) {
@@ -46,6 +45,13 @@ TEST_F(EngineLifetime, AnEngineThatClosesItsOutputAndLingersIsEndedWithANullExit
   EXPECT_FALSE(alive(pid));
   EXPECT_FALSE(recorded_pid());
   EXPECT_EQ(send("hello"), rejected("o agente não está a correr"));
+}
+
+// A read that fails after the open (ESRCH from a process that has just gone; EISDIR here)
+// gives what was read, never an exception.
+TEST(ProcessTree, AFileThatFailsToReadGivesNothing) {
+  EXPECT_EQ(read_proc_file("/proc/self"), "");
+  EXPECT_EQ(read_proc_file("/proc/self/stat").rfind(std::to_string(::getpid()) + " (", 0), 0u);
 }
 
 // KALVO_LOG=engine writes an engine's start and its end in the error-line form.

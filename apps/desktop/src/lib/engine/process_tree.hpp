@@ -4,6 +4,7 @@
 // member by the child's session or by holding one of the child's pipes.
 #include <sys/types.h>
 
+#include <string>
 #include <vector>
 
 namespace kalvo {
@@ -20,6 +21,13 @@ struct ProcessEntry {
 // one of `pipes`, and their descendants. Never `self`.
 std::vector<pid_t> tree_members(const std::vector<ProcessEntry>& processes, pid_t root, const std::vector<ino_t>& pipes,
                                 pid_t self);
+
+// A whole file of /proc, read with read(2): a process that ends while its file is read fails
+// the read with ESRCH, which a stream buffer throws. What was read before a failure, if any.
+std::string read_proc_file(const std::string& path);
+
+// The process's parent, session and state from /proc; false once it has gone.
+bool read_stat(pid_t pid, ProcessEntry& entry);
 
 // Every process in /proc; the pipes only of the children of `self`.
 std::vector<ProcessEntry> read_processes(pid_t self);
