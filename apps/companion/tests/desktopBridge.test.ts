@@ -60,12 +60,12 @@ describe("commands", () => {
     ],
     ["trayAction", () => bridge.trayAction("approve:a1"), ShellCommand.trayAction, { id: "approve:a1" }],
     ["panelResize", () => bridge.panelResize(420), ShellCommand.panelResize, { height: 420 }],
-    ["panelHide", () => bridge.panelHide(), ShellCommand.panelHide, undefined],
+    ["panelHide", () => bridge.panelHide(3), ShellCommand.panelHide, { show: 3 }],
     ["toastResize", () => bridge.toastResize(96), ShellCommand.toastResize, { height: 96 }],
     ["toastHide", () => bridge.toastHide(), ShellCommand.toastHide, undefined],
     ["toastDrawn", () => bridge.toastDrawn(), ShellCommand.toastDrawn, undefined],
     ["quickSay", () => bridge.quickSay("olá"), ShellCommand.quickSay, { text: "olá" }],
-    ["quickHide", () => bridge.quickHide(), ShellCommand.quickHide, undefined],
+    ["quickHide", () => bridge.quickHide(null), ShellCommand.quickHide, { show: null }],
     ["quickResize", () => bridge.quickResize(300), ShellCommand.quickResize, { height: 300 }],
     ["quickDrawn", () => bridge.quickDrawn(), ShellCommand.quickDrawn, undefined],
     ["mainDrawn", () => bridge.mainDrawn(), ShellCommand.mainDrawn, undefined],
@@ -153,13 +153,15 @@ describe("listenDesktop", () => {
     expect(handler).not.toHaveBeenCalled();
   });
 
-  it("payload-less events call their handler with nothing", async () => {
+  it("a show gives its number, or null when the shell sends none", async () => {
     const host = installHost();
     const handler = vi.fn();
     bridge.onQuickShow(handler);
+    bridge.onTrayShow(handler);
     await flush();
-    host.emit("kalvo-quick-show", "ignored");
-    expect(handler).toHaveBeenCalledWith();
+    host.emit("kalvo-quick-show", 4);
+    host.emit("kalvo-tray-show", "ignored");
+    expect(handler.mock.calls).toEqual([[4], [null]]);
   });
 
   it("outside the desktop returns a stop function that does nothing", () => {

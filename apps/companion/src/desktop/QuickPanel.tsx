@@ -6,6 +6,7 @@ import { getToken, onTokenChange, onTokenDropped } from "../lib/token";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
 import { escapeReleaseTaken } from "../ui/escapeLayers";
+import { claimLoneModifiers } from "./claimLoneModifiers";
 import { getDesktopInfo, openMain, quickDrawn, quickHide, quickResize, trayAction } from "./bridge/commands";
 import { onQuickLeave, onQuickSay, onQuickShow } from "./bridge/events";
 import { onListsChanged } from "./quick/listsChanged";
@@ -82,6 +83,7 @@ export function QuickPanel() {
   // event reaches the page stay where they were typed.
   const drawnEmpty = useRef(true);
   const leaving = useRef(false);
+  const lastShow = useRef<number | null>(null);
   const drawnOnce = useRef(false);
   // The card drawn before a hide waits at the first frame of its entry, played at the next show.
   // Marked on the element, not in state: a show of an empty page then renders nothing.
@@ -128,7 +130,7 @@ export function QuickPanel() {
     afterPaint(() => {
       if (!leaving.current) return; // shown again meanwhile
       leaving.current = false;
-      quickHide();
+      quickHide(lastShow.current);
     });
   }, [clearPage]);
 
@@ -136,7 +138,8 @@ export function QuickPanel() {
     let focusTimer: ReturnType<typeof setTimeout> | undefined;
     let stopDrawn = () => {};
     const stopLeave = onQuickLeave(leave);
-    const stopShow = onQuickShow(() => {
+    const stopShow = onQuickShow((show) => {
+      lastShow.current = show;
       leaving.current = false;
       // A first show is see-through until the page is drawn in it, not the bare backdrop; later
       // shows put up the page's last frame, with nothing to wait for.
@@ -179,6 +182,8 @@ export function QuickPanel() {
       clearTimeout(focusTimer);
     };
   }, [load, clearPage, leave, text]);
+
+  useEffect(() => claimLoneModifiers(), []);
 
   // A cancelled file dialog gives the focus back to the text area too.
   useEffect(() => {

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState, type FormEvent } from "react"
 import { flushSync } from "react-dom";
 import { afterPaint } from "../lib/frame";
 import { loadUiOwner } from "../lib/uiStore";
+import { claimLoneModifiers } from "./claimLoneModifiers";
 import { getDesktopInfo, panelHide, panelResize, quickSay, trayAction } from "./bridge/commands";
 import { onTrayLeave, onTrayShow } from "./bridge/events";
 import { type DesktopInfo } from "./bridge/types";
@@ -59,6 +60,7 @@ export function TrayPanel() {
   // Every hide goes through here (Escape, the shell's hide): a hidden view paints nothing, so the
   // panel is reset and drawn so first, and hidden once that is on screen.
   const leaving = useRef(false);
+  const lastShow = useRef<number | null>(null);
   const leave = useCallback(() => {
     flushSync(() => {
       setText("");
@@ -69,14 +71,16 @@ export function TrayPanel() {
     afterPaint(() => {
       if (!leaving.current) return; // shown again meanwhile
       leaving.current = false;
-      panelHide();
+      panelHide(lastShow.current);
     });
   }, []);
 
+  useEffect(() => claimLoneModifiers(), []);
   useEffect(() => {
     let focusTimer: ReturnType<typeof setTimeout> | undefined;
     const stopLeave = onTrayLeave(leave);
-    const stop = onTrayShow(() => {
+    const stop = onTrayShow((show) => {
+      lastShow.current = show;
       leaving.current = false;
       loadUiOwner();
       setActive(true);

@@ -38,4 +38,14 @@ Result<std::optional<Json>> Args::optional_json(std::string_view key) const {
   return std::optional<Json>(*value);
 }
 
+Result<std::optional<double>> Args::optional_number(std::string_view key) const {
+  auto found = find(key, false);
+  if (!found.ok()) return Error{found.error()};
+  const Json* value = found.value();
+  if (!value || value->is_null()) return std::optional<double>();
+  auto number = decode::f64(*value);
+  if (!number.ok()) return Error{invalid(key, number.error())};
+  return std::optional<double>(number.value());
+}
+
 }  // namespace kalvo::fw

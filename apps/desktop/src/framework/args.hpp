@@ -37,6 +37,8 @@ class Args {
   Result<std::optional<std::string>> optional_text(std::string_view key) const;
   // Missing, null, or arguments that are not an object: nothing. Any other value is taken.
   Result<std::optional<Json>> optional_json(std::string_view key) const;
+  // Missing, null, or arguments that are not an object: nothing; else a number.
+  Result<std::optional<double>> optional_number(std::string_view key) const;
 
   const Invocation& call() const { return call_; }
 
@@ -69,6 +71,9 @@ inline auto optional_text(std::string key) {
 }
 inline auto optional_json(std::string key) {
   return [key = std::move(key)](const Args& args) { return args.optional_json(key); };
+}
+inline auto optional_number(std::string key) {
+  return [key = std::move(key)](const Args& args) { return args.optional_number(key); };
 }
 // The call itself, for a body that needs the calling window; never fails.
 inline auto call() {

@@ -25,4 +25,8 @@ void leave_then_hide(const fw::AppHandle& app, const std::string& label, const f
   });
 }
 
+bool page_hide_stands(const std::atomic<uint64_t>& shows, std::optional<double> show) {
+  return !show || *show == static_cast<double>(shows.load());
+}
+
 }  // namespace kalvo

@@ -10,9 +10,9 @@ CommandTable panel_commands() {
   using namespace fw::arg;
   return {
       {commands::kPanelResize, on_main(panel_resize, number("height"))},
-      {commands::kPanelHide, on_main(panel_hide)},
+      {commands::kPanelHide, on_main(panel_hide, optional_number("show"))},
       {commands::kQuickSay, on_main(quick_say, text("text"))},
-      {commands::kQuickHide, on_main(quick_hide)},
+      {commands::kQuickHide, on_main(quick_hide, optional_number("show"))},
       {commands::kQuickResize, on_main(quick_resize, number("height"))},
       {commands::kQuickDrawn, on_main(quick_drawn)},
       {commands::kNotify, on_main(notify, text("title"), text("body"), optional_text("botId"), optional_json("meta"))},

@@ -39,7 +39,7 @@ void show_quick_window(const fw::AppHandle& app) {
   auto quick = app->window("quick");
   if (!quick) return;
   auto& panel = app->state<PanelState>();
-  panel.quick_shows.fetch_add(1);
+  const uint64_t show = panel.quick_shows.fetch_add(1) + 1;
   // An empty page already has the height of the state the show brings: mapped at that height,
   // the window needs no growing once shown.
   const bool empty = panel.quick_page_empty.exchange(false);
@@ -54,7 +54,7 @@ void show_quick_window(const fw::AppHandle& app) {
   // moves a quick window that grew past the screen): once mapped, ask for the centre again.
   (void)quick->center();
   (void)quick->set_focus();
-  (void)app->emit(events::kQuickShow, nullptr);
+  (void)app->emit(events::kQuickShow, Json(show));
 }
 
 // The page empties itself and hides the window once that is drawn (quick_hide).
@@ -82,9 +82,11 @@ CommandResult quick_say(const AppHandle& app, const std::string& text) {
   return resolved();
 }
 
-CommandResult quick_hide(const AppHandle& app) {
+CommandResult quick_hide(const AppHandle& app, std::optional<double> show) {
+  auto& panel = app->state<PanelState>();
+  if (!page_hide_stands(panel.quick_shows, show)) return resolved();
   if (auto quick = app->window("quick")) {
-    app->state<PanelState>().quick_page_empty = true;
+    panel.quick_page_empty = true;
     (void)quick->hide();
   }
   return resolved();

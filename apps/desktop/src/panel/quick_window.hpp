@@ -1,5 +1,6 @@
 #pragma once
 // The quick window "quick": summoned by Alt+Space, the tray action "quick" and quick_say.
+#include <optional>
 #include <string>
 
 #include "lib/shell/command_table.hpp"
@@ -19,7 +20,7 @@ void on_quick_shortcut(const AppHandle& app, fw::ShortcutState state);
 
 CommandResult quick_say(const AppHandle& app, const std::string& text);
 // The page hides its window, at once: it has drawn what the next show may map.
-CommandResult quick_hide(const AppHandle& app);
+CommandResult quick_hide(const AppHandle& app, std::optional<double> show);
 CommandResult quick_resize(const AppHandle& app, double height);
 // The page has drawn a frame since the window was shown.
 CommandResult quick_drawn(const AppHandle& app);

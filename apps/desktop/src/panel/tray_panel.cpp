@@ -41,10 +41,10 @@ void handle_tray_icon_event(bool panel_ok, const fw::AppHandle& app, const fw::T
   const double s = panel->scale_factor().value_or(1.0);
   const fw::PhysicalPosition at = panel_position(click.icon_rect, screen_at(app, click.icon_rect.position), s);
   (void)panel->set_position(at);
-  app->state<PanelState>().tray_shows.fetch_add(1);
+  const uint64_t show = app->state<PanelState>().tray_shows.fetch_add(1) + 1;
   (void)panel->show();
   (void)panel->set_focus();
-  (void)app->emit(events::kTrayShow, nullptr);
+  (void)app->emit(events::kTrayShow, Json(show));
 }
 
 // A shown panel's page scrolls back, empties its input and hides the window once that is drawn
@@ -65,7 +65,8 @@ CommandResult panel_resize(const AppHandle& app, double height) {
 }
 
 // The page hides its window, at once: it has drawn what the next show may map.
-CommandResult panel_hide(const AppHandle& app) {
+CommandResult panel_hide(const AppHandle& app, std::optional<double> show) {
+  if (!page_hide_stands(app->state<PanelState>().tray_shows, show)) return resolved();
   if (auto panel = app->window("tray")) (void)panel->hide();
   return resolved();
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The tray panel "tray": placed under the menu-bar icon by a click, sized and hidden by its page.
+#include <optional>
+
 #include "lib/shell/command_table.hpp"
 
 namespace kalvo {
@@ -10,6 +12,6 @@ void handle_tray_icon_event(bool panel_ok, const fw::AppHandle& app, const fw::T
 void hide_tray_panel(const AppHandle& app);
 
 CommandResult panel_resize(const AppHandle& app, double height);
-CommandResult panel_hide(const AppHandle& app);
+CommandResult panel_hide(const AppHandle& app, std::optional<double> show);
 
 }  // namespace kalvo

@@ -145,6 +145,32 @@ describe("the quick window in the shell started as a user starts it", () => {
     }
   });
 
+  test("after a burst of Alt+Space presses, the next show keeps every key typed in it", async () => {
+    await x("key", "--clearmodifiers", "--delay", "2", ...Array(200).fill("alt+space"));
+    await sleep(3000);
+    if ((await geometry(desktop, quick)).mapped) {
+      await keys("Escape");
+      await mapped(quick, false);
+    }
+    await keys("alt+space");
+    await mapped(quick);
+    await waitFor("the quick window focused", async () => (await focused()) === Number(quick));
+    await x("type", "--delay", "30", "ola tudo bem");
+    // Read until the last key has landed: a lost first key never comes back.
+    let held;
+    await waitFor(
+      "the typed text",
+      async () => {
+        await keys("ctrl+a");
+        held = await primarySelection(desktop);
+        return held === "ola tudo bem";
+      },
+      { timeout: 3000, interval: 300 },
+    ).catch(() => assert.equal(held, "ola tudo bem"));
+    await keys("Escape");
+    await mapped(quick, false);
+  });
+
   test("each Alt+Space loads the lists again", async () => {
     const loads = async () => (await service.requests()).filter((r) => r.method === "GET" && r.path === "/v1/models").length;
     for (let i = 0; i < 2; i += 1) {

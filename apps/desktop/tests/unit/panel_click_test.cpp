@@ -33,7 +33,7 @@ TEST_F(TrayPanelClick, PlacesShowsAndFocusesThePanelUnderTheIcon) {
   auto shows = events_named(app, "kalvo-tray-show");
   ASSERT_EQ(shows.size(), 1u);
   EXPECT_EQ(shows[0].target, "");
-  EXPECT_TRUE(shows[0].payload.is_null());
+  EXPECT_EQ(shows[0].payload, Json(1)) << "its number, which the page's hide names";
 }
 
 TEST_F(TrayPanelClick, ASecondClickHidesItWithoutShowEvent) {
@@ -110,7 +110,7 @@ TEST(TrayPanelCommands, ResizeClampsAndHideLeavesTheStampAlone) {
   }
   auto app = app_with_windows();
   EXPECT_TRUE(app->window("tray")->show().ok());
-  EXPECT_EQ(value_of(panel_hide(app)), Json(nullptr));
+  EXPECT_EQ(value_of(panel_hide(app, std::nullopt)), Json(nullptr));
   EXPECT_FALSE(app->window_state("tray")->visible);
   EXPECT_FALSE(app->state<PanelState>().blur_hidden_at.lock()->has_value());
 }
@@ -124,7 +124,7 @@ TEST_F(TrayPanelClick, AShownPanelsPageResetsFirstAndIsHiddenByTheShellOnlyWhenL
     ASSERT_EQ(events_named(app, "kalvo-tray-leave").size(), 1u);
     EXPECT_EQ(events_named(app, "kalvo-tray-leave")[0].target, "tray");
     EXPECT_TRUE(app->window_state("tray")->visible) << "the page draws its reset first";
-    EXPECT_EQ(value_of(panel_hide(app)), Json(nullptr));  // the page's answer
+    EXPECT_EQ(value_of(panel_hide(app, std::nullopt)), Json(nullptr));  // the page's answer
     EXPECT_FALSE(app->window_state("tray")->visible);
     if (shown_again) click();
     EXPECT_EQ(app->advance(std::chrono::milliseconds(149)), 0u);
@@ -136,7 +136,7 @@ TEST_F(TrayPanelClick, AShownPanelsPageResetsFirstAndIsHiddenByTheShellOnlyWhenL
 TEST(TrayPanelCommands, WithoutThePanelWindowNothingHappensAndCallsStillResolve) {
   auto app = make_shell_app();
   EXPECT_EQ(value_of(panel_resize(app, 300)), Json(nullptr));
-  EXPECT_EQ(value_of(panel_hide(app)), Json(nullptr));
+  EXPECT_EQ(value_of(panel_hide(app, std::nullopt)), Json(nullptr));
   handle_tray_icon_event(true, app, kLeftUp);
   EXPECT_TRUE(app->events().empty());
 }

@@ -52,7 +52,7 @@ TEST(QuickShortcut, WithoutTheQuickWindowNothingHappens) {
   auto app = make_shell_app();
   on_quick_shortcut(app, fw::ShortcutState::Pressed);
   EXPECT_TRUE(app->events().empty());
-  EXPECT_EQ(value_of(quick_hide(app)), Json(nullptr));
+  EXPECT_EQ(value_of(quick_hide(app, std::nullopt)), Json(nullptr));
   EXPECT_EQ(value_of(quick_resize(app, 300)), Json(nullptr));
 }
 
@@ -71,7 +71,24 @@ TEST(QuickResize, ClampsTheHeightAndKeepsTheWidth) {
 TEST(QuickHide, HidesTheWindow) {
   auto app = app_with_windows();
   on_quick_shortcut(app, fw::ShortcutState::Pressed);
-  EXPECT_EQ(value_of(quick_hide(app)), Json(nullptr));
+  EXPECT_EQ(value_of(quick_hide(app, std::nullopt)), Json(nullptr));
+  EXPECT_FALSE(app->window_state("quick")->visible);
+}
+
+// Each show tells the page its number; the page's hide names the show it answers. One asked
+// before the page heard of a later show (a burst of presses) would hide the window that show
+// put up, while the page stays as if shown.
+TEST(QuickHide, AHideThatAnswersAnEarlierShowThanTheLatestIsVoid) {
+  auto app = app_with_windows();
+  show_quick_window(app);
+  show_quick_window(app);
+  const auto shows = events_named(app, "kalvo-quick-show");
+  ASSERT_EQ(shows.size(), 2u);
+  EXPECT_EQ(shows[0].payload, Json(1));
+  EXPECT_EQ(shows[1].payload, Json(2));
+  EXPECT_EQ(value_of(quick_hide(app, 1.0)), Json(nullptr));
+  EXPECT_TRUE(app->window_state("quick")->visible);
+  EXPECT_EQ(value_of(quick_hide(app, 2.0)), Json(nullptr));
   EXPECT_FALSE(app->window_state("quick")->visible);
 }
 
@@ -102,12 +119,12 @@ TEST(QuickShow, OnlyTheShowsBeforeThePageFirstDrewAreSeeThrough) {
   EXPECT_EQ(quick->opacity, 0);
   EXPECT_EQ(app->advance(kPastEveryBound), 1u);
   EXPECT_EQ(quick->opacity, 1) << "a page that never answers holds it unseen only for the bound";
-  (void)quick_hide(app);
+  (void)quick_hide(app, std::nullopt);
   show_quick_window(app);
   EXPECT_EQ(quick->opacity, 0) << "the page has not drawn in it yet";
   EXPECT_EQ(value_of(quick_drawn(app)), Json(nullptr));
   EXPECT_EQ(quick->opacity, 1);
-  (void)quick_hide(app);
+  (void)quick_hide(app, std::nullopt);
   show_quick_window(app);
   EXPECT_EQ(quick->opacity, 1);
 }
@@ -118,7 +135,7 @@ TEST(QuickShow, MapsAtTheHeightOfAnEmptyPageElseAtTheSmallSize) {
   show_quick_window(app);
   EXPECT_EQ(app->window_state("quick")->size->height, 400);
   EXPECT_EQ(value_of(quick_resize(app, 469)), Json(nullptr));
-  EXPECT_EQ(value_of(quick_hide(app)), Json(nullptr));
+  EXPECT_EQ(value_of(quick_hide(app, std::nullopt)), Json(nullptr));
   show_quick_window(app);
   EXPECT_EQ(app->window_state("quick")->size->height, 469);
   (void)app->window("quick")->hide();  // hidden by the shell, the page still shows its last state

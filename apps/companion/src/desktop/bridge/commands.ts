@@ -21,13 +21,13 @@ export const notifyDesktop = (title: string, body: string, botId?: string | null
 export const getSystemInfo = () => invokeQuiet<SystemInfo>(ShellCommand.systemInfo);
 export const trayAction = (id: TrayActionId) => fire(ShellCommand.trayAction, { id });
 export const panelResize = (height: number) => fire(ShellCommand.panelResize, { height });
-export const panelHide = () => fire(ShellCommand.panelHide);
+export const panelHide = (show: number | null) => fire(ShellCommand.panelHide, { show });
 export const toastResize = (height: number) => fire(ShellCommand.toastResize, { height });
 export const toastHide = () => fire(ShellCommand.toastHide);
 export const toastDrawn = () => fire(ShellCommand.toastDrawn);
 export const quickSay = (text: string) => fire(ShellCommand.quickSay, { text });
 export const getDesktopInfo = () => invokeQuiet<DesktopInfo>(ShellCommand.desktopInfo);
-export const quickHide = () => fire(ShellCommand.quickHide);
+export const quickHide = (show: number | null) => fire(ShellCommand.quickHide, { show });
 export const quickResize = (height: number) => fire(ShellCommand.quickResize, { height });
 export const quickDrawn = () => fire(ShellCommand.quickDrawn);
 export const mainDrawn = () => fire(ShellCommand.mainDrawn);

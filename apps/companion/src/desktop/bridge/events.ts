@@ -42,13 +42,18 @@ export const onWindowVisible = (handler: (visible: boolean) => void) => listenDe
 export const onTrayAction = (handler: (event: TrayActionEvent) => void) =>
   listenDesktop<TrayActionEvent>(ShellEvent.trayAction, handler);
 export const onUpdate = (handler: (info: UpdateInfo) => void) => listenDesktop<UpdateInfo>(ShellEvent.update, handler);
-export const onTrayShow = (handler: () => void) => listenDesktop(ShellEvent.trayShow, () => handler());
+// A small window's show, with its number (null from a shell that sends none): the page's hide
+// names the show it answers, so that the shell can tell a hide asked before a later show.
+const showNumber = (payload: unknown) => (typeof payload === "number" ? payload : null);
+export const onTrayShow = (handler: (show: number | null) => void) =>
+  listenDesktop(ShellEvent.trayShow, (payload) => handler(showNumber(payload)));
 // The shell hides the tray panel (lost focus, the icon, a tray action): the page resets itself
 // and hides it once that is drawn.
 export const onTrayLeave = (handler: () => void) => listenDesktop(ShellEvent.trayLeave, () => handler());
 export const onToast = (handler: (toast: ToastPayload) => void) => listenDesktop<ToastPayload>(ShellEvent.toast, handler);
 export const onQuickSay = (handler: (text: string) => void) => listenDesktop<string>(ShellEvent.quickSay, handler);
-export const onQuickShow = (handler: () => void) => listenDesktop(ShellEvent.quickShow, () => handler());
+export const onQuickShow = (handler: (show: number | null) => void) =>
+  listenDesktop(ShellEvent.quickShow, (payload) => handler(showNumber(payload)));
 // The shell hides the quick window (lost focus, the shortcut, the main window): the page empties
 // itself and hides it once that is drawn.
 export const onQuickLeave = (handler: () => void) => listenDesktop(ShellEvent.quickLeave, () => handler());
