@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useAutoGrow } from "../ui/useAutoGrow";
 import { BotAvatar } from "../identity/BotAvatar";
-import { afterPaint, whenDrawn } from "../lib/frame";
+import { afterPresented, whenDrawn } from "../lib/frame";
 import { getToken, onTokenChange, onTokenDropped } from "../lib/token";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
@@ -127,7 +127,7 @@ export function QuickPanel() {
     holding.current = true;
     drawnEmpty.current = true;
     leaving.current = true;
-    afterPaint(() => {
+    afterPresented(() => {
       if (!leaving.current) return; // shown again meanwhile
       leaving.current = false;
       quickHide(lastShow.current);

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
 import { flushSync } from "react-dom";
-import { afterPaint } from "../lib/frame";
+import { afterPresented } from "../lib/frame";
 import { loadUiOwner } from "../lib/uiStore";
 import { claimLoneModifiers } from "./claimLoneModifiers";
 import { getDesktopInfo, panelHide, panelResize, quickSay, trayAction } from "./bridge/commands";
@@ -68,7 +68,7 @@ export function TrayPanel() {
     });
     sections.current?.scrollTo({ top: 0 });
     leaving.current = true;
-    afterPaint(() => {
+    afterPresented(() => {
       if (!leaving.current) return; // shown again meanwhile
       leaving.current = false;
       panelHide(lastShow.current);

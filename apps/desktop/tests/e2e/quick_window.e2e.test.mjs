@@ -183,12 +183,12 @@ describe("the quick window in the shell started as a user starts it", () => {
     }
   });
 
-  // Fails in about one run in three on two busy cores (the last state for ~80 ms, and the next
-  // test's show then times out): kept running, not counted, until the stale frame is mended.
-  const staleOnBusyCores = { todo: "an intermittent stale frame on two busy cores" };
+  // On two loaded cores about one run in four still shows the last state for ~100 ms: the
+  // view's frame of the emptied page has not always reached the window when it hides. Kept
+  // running, not counted, until the hide waits for that frame.
   test(
     "after a hide by going to another application, the next Alt+Space shows nothing of the last state",
-    staleOnBusyCores,
+    { todo: "an intermittent stale frame on two busy cores" },
     async () => {
       await keys("alt+space");
       await mapped(quick);
@@ -205,6 +205,10 @@ describe("the quick window in the shell started as a user starts it", () => {
       const watch = await watchFrames(desktop, area, 2500);
       await keys("alt+space");
       const frames = await watch.frames;
+      // Hidden again whatever the frames show, so that the next test starts from a hidden window.
+      await waitFor("the quick window focused", async () => (await focused()) === Number(quick));
+      await keys("Escape");
+      await mapped(quick, false);
       const [empty, shown] = [frames[0].tiles, frames.at(-1).tiles];
       // Tiles where the last state showed its window and the new state differs.
       const telling = last.map((t, i) => i).filter((i) => last[i] !== empty[i] && last[i] !== shown[i]);
@@ -214,66 +218,57 @@ describe("the quick window in the shell started as a user starts it", () => {
         assert.ok(stale < telling.length / 10, `at ${frame.at.toFixed(0)} ms, ${stale} tiles of the last state`);
         assert.equal(frame.white, 0, `at ${frame.at.toFixed(0)} ms, unpainted tiles`);
       }
-      await keys("Escape");
-      await mapped(quick, false);
     },
   );
 
-  test(
-    "lists that moved on while the window was hidden show in their new order from the show's first frame",
-    staleOnBusyCores,
-    async () => {
-      // The second show is where every later one is: the first grows from its small size.
-      let old;
-      let area;
-      for (let i = 0; i < 2; i += 1) {
-        await keys("alt+space");
-        await mapped(quick);
-        await waitFor("the quick window focused", async () => (await focused()) === Number(quick));
-        await sleep(800);
-        const g = await geometry(desktop, quick);
-        area = { x: g.x, y: g.y, width: 680, height: g.height };
-        old = (await (await watchFrames(desktop, area, 200)).frames).at(-1).tiles;
-        await keys("Escape");
-        await mapped(quick, false);
-      }
-      // A reply to the agent of the oldest conversation puts it first: the chips and the last
-      // conversations reorder in the main window's list, which raises its toast, while the quick
-      // window is hidden. The show's own load of the agents then stays on its way, as on a slow
-      // network: what the show draws is what the page holds.
-      const { bots } = await service.get("/bots");
-      const oldest = bots
-        .filter((b) => b.role !== "chief" && b.status !== "paused" && b.last_message)
-        .sort((a, b) => (a.last_message_at ?? 0) - (b.last_message_at ?? 0))[0];
-      const toast = await windowOfWidth(desktop, 392);
-      await service.control("reply", { bot_id: oldest.id, text: "Já está tudo pronto." });
-      await mapped(toast);
-      await sleep(300);
-      const route = { method: "GET", path: "/bots" };
-      await service.control("fail-route", { ...route, hang: true });
-      let frames;
-      try {
-        const watch = await watchFrames(desktop, area, 1500);
-        await keys("alt+space");
-        frames = await watch.frames;
-      } finally {
-        await service.control("pass-route", route);
-      }
-      const [hidden, shown] = [frames[0].tiles, frames.at(-1).tiles];
-      // Tiles where the old order showed on the window and the new order differs.
-      const telling = old.map((t, i) => i).filter((i) => old[i] !== hidden[i] && old[i] !== shown[i]);
-      assert.ok(telling.length > 10, `the lists shown differ from the old order in ${telling.length} tiles`);
-      for (const frame of frames) {
-        const stale = telling.filter((i) => frame.tiles[i] === old[i]).length;
-        assert.ok(
-          stale < telling.length / 4,
-          `at ${frame.at.toFixed(0)} ms, ${stale} of ${telling.length} tiles of the old order`,
-        );
-      }
+  test("lists that moved on while the window was hidden show in their new order from the show's first frame", async () => {
+    // The second show is where every later one is: the first grows from its small size.
+    let old;
+    let area;
+    for (let i = 0; i < 2; i += 1) {
+      await keys("alt+space");
+      await mapped(quick);
+      await waitFor("the quick window focused", async () => (await focused()) === Number(quick));
+      await sleep(800);
+      const g = await geometry(desktop, quick);
+      area = { x: g.x, y: g.y, width: 680, height: g.height };
+      old = (await (await watchFrames(desktop, area, 200)).frames).at(-1).tiles;
       await keys("Escape");
       await mapped(quick, false);
-    },
-  );
+    }
+    // A reply to the agent of the oldest conversation puts it first: the chips and the last
+    // conversations reorder in the main window's list, which raises its toast, while the quick
+    // window is hidden. The show's own load of the agents then stays on its way, as on a slow
+    // network: what the show draws is what the page holds.
+    const { bots } = await service.get("/bots");
+    const oldest = bots
+      .filter((b) => b.role !== "chief" && b.status !== "paused" && b.last_message)
+      .sort((a, b) => (a.last_message_at ?? 0) - (b.last_message_at ?? 0))[0];
+    const toast = await windowOfWidth(desktop, 392);
+    await service.control("reply", { bot_id: oldest.id, text: "Já está tudo pronto." });
+    await mapped(toast);
+    await sleep(300);
+    const route = { method: "GET", path: "/bots" };
+    await service.control("fail-route", { ...route, hang: true });
+    let frames;
+    try {
+      const watch = await watchFrames(desktop, area, 1500);
+      await keys("alt+space");
+      frames = await watch.frames;
+    } finally {
+      await service.control("pass-route", route);
+    }
+    const [hidden, shown] = [frames[0].tiles, frames.at(-1).tiles];
+    // Tiles where the old order showed on the window and the new order differs.
+    const telling = old.map((t, i) => i).filter((i) => old[i] !== hidden[i] && old[i] !== shown[i]);
+    assert.ok(telling.length > 10, `the lists shown differ from the old order in ${telling.length} tiles`);
+    for (const frame of frames) {
+      const stale = telling.filter((i) => frame.tiles[i] === old[i]).length;
+      assert.ok(stale < telling.length / 4, `at ${frame.at.toFixed(0)} ms, ${stale} of ${telling.length} tiles of the old order`);
+    }
+    await keys("Escape");
+    await mapped(quick, false);
+  });
 
   test("a file picked in the dialog from the paperclip is sent with Enter; the window stays shown through the dialog", async () => {
     const file = path.join(desktop.base, "nota.txt");
