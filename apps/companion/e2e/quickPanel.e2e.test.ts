@@ -137,7 +137,7 @@ describe("the quick window's page", () => {
     await text().press("Enter");
     await s.page.getByText("Chefe está a pensar…").or(answer()).first().waitFor();
     await s.page.keyboard.press("Escape");
-    expect(await callsOf(s.page, "quick_hide")).toHaveLength(1);
+    await expect.poll(() => callsOf(s.page, "quick_hide")).toHaveLength(1); // once the empty page is drawn
     // The aborted reply goes no further, though the service finishes its run.
     await s.page.waitForTimeout(600);
     expect(await s.page.getByRole("button", { name: "Abrir a conversa" }).count()).toBe(0);

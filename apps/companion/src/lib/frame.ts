@@ -30,9 +30,9 @@ export const pageFrame: FrameScheduler = (run) => {
 // render starts does not hold up the frame that shows it.
 export const afterPaint: FrameScheduler = (run) => pageFrame(() => setTimeout(run, 0));
 
-// Runs `run` in a task of its own once the frame after the next one has begun. WebKitGTK's
-// compositor begins a frame only once the one before it went to the window: by then the window
-// holds the next frame, which a window hidden at once would otherwise come back showing stale.
+// Runs `run` in a task of its own once the frame after the next one has begun. WebKitGTK begins
+// a frame once the one before it went to the window, so a small window's hide asked then finds
+// the view holding the page's emptied frame and goes at once, instead of waiting for its draw.
 export const afterPresented: FrameScheduler = (run) => pageFrame(() => afterPaint(run));
 
 // Runs `run` in a task of its own once the page has drawn a frame for which `ready` held as the

@@ -2,6 +2,7 @@
 // A window by label. Changes may be asked from any thread: the backend hands them to the
 // event loop. Queries from another thread block until the loop answers. Every operation
 // reports failure as an error text and never throws.
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,10 @@ class Window {
 
   virtual Status show() = 0;
   virtual Status hide() = 0;
+  // A hide asked by a page that has just drawn what the next show must find. The view may not
+  // yet have handed that frame to the window, and a hidden view draws nothing: the window then
+  // hides once the view has drawn, or after `bound`. A show meanwhile keeps it.
+  virtual Status hide_once_drawn(std::chrono::milliseconds bound) = 0;
   virtual Status set_focus() = 0;
   virtual Status unminimize() = 0;
   virtual Status set_size(LogicalSize size) = 0;

@@ -2,6 +2,7 @@
 // A view paints nothing while hidden, so a small window hidden at once would come back showing
 // its last state: its page is asked to empty itself and hide the window once that is drawn.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 #include "framework/event_name.hpp"
 
 namespace kalvo {
+
+// How long a page's own hide may wait for the view to draw the page's last frame.
+inline constexpr std::chrono::milliseconds kPageFrameBound{150};
 
 // Sends `leave` to window `label`'s page; hides the window here when no page listens, or after
 // 150 ms unless `shows` moved on meanwhile (a show since the ask keeps the window).

@@ -87,7 +87,7 @@ CommandResult quick_hide(const AppHandle& app, std::optional<double> show) {
   if (!page_hide_stands(panel.quick_shows, show)) return resolved();
   if (auto quick = app->window("quick")) {
     panel.quick_page_empty = true;
-    (void)quick->hide();
+    (void)quick->hide_once_drawn(kPageFrameBound);
   }
   return resolved();
 }

@@ -67,7 +67,7 @@ CommandResult panel_resize(const AppHandle& app, double height) {
 // The page hides its window, at once: it has drawn what the next show may map.
 CommandResult panel_hide(const AppHandle& app, std::optional<double> show) {
   if (!page_hide_stands(app->state<PanelState>().tray_shows, show)) return resolved();
-  if (auto panel = app->window("tray")) (void)panel->hide();
+  if (auto panel = app->window("tray")) (void)panel->hide_once_drawn(kPageFrameBound);
   return resolved();
 }
 

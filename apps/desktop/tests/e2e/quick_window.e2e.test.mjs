@@ -183,43 +183,36 @@ describe("the quick window in the shell started as a user starts it", () => {
     }
   });
 
-  // On two loaded cores about one run in four still shows the last state for ~100 ms: the
-  // view's frame of the emptied page has not always reached the window when it hides. Kept
-  // running, not counted, until the hide waits for that frame.
-  test(
-    "after a hide by going to another application, the next Alt+Space shows nothing of the last state",
-    { todo: "an intermittent stale frame on two busy cores" },
-    async () => {
-      await keys("alt+space");
-      await mapped(quick);
-      await waitFor("the quick window focused", async () => (await focused()) === Number(quick));
-      await sleep(500);
-      await x("type", "--delay", "30", "/def"); // the command list: another card, another height
-      await sleep(800);
-      // The screen's middle column, where the window shows at any height.
-      const area = { x: (await geometry(desktop, quick)).x, y: 0, width: 680, height: 1080 };
-      const last = (await (await watchFrames(desktop, area, 200)).frames).at(-1).tiles;
-      await x("windowactivate", "--sync", other.id);
-      await mapped(quick, false);
-      await sleep(3000);
-      const watch = await watchFrames(desktop, area, 2500);
-      await keys("alt+space");
-      const frames = await watch.frames;
-      // Hidden again whatever the frames show, so that the next test starts from a hidden window.
-      await waitFor("the quick window focused", async () => (await focused()) === Number(quick));
-      await keys("Escape");
-      await mapped(quick, false);
-      const [empty, shown] = [frames[0].tiles, frames.at(-1).tiles];
-      // Tiles where the last state showed its window and the new state differs.
-      const telling = last.map((t, i) => i).filter((i) => last[i] !== empty[i] && last[i] !== shown[i]);
-      assert.ok(telling.length > 20, `the two states differ in ${telling.length} tiles`);
-      for (const frame of frames) {
-        const stale = telling.filter((i) => frame.tiles[i] === last[i]).length;
-        assert.ok(stale < telling.length / 10, `at ${frame.at.toFixed(0)} ms, ${stale} tiles of the last state`);
-        assert.equal(frame.white, 0, `at ${frame.at.toFixed(0)} ms, unpainted tiles`);
-      }
-    },
-  );
+  test("after a hide by going to another application, the next Alt+Space shows nothing of the last state", async () => {
+    await keys("alt+space");
+    await mapped(quick);
+    await waitFor("the quick window focused", async () => (await focused()) === Number(quick));
+    await sleep(500);
+    await x("type", "--delay", "30", "/def"); // the command list: another card, another height
+    await sleep(800);
+    // The screen's middle column, where the window shows at any height.
+    const area = { x: (await geometry(desktop, quick)).x, y: 0, width: 680, height: 1080 };
+    const last = (await (await watchFrames(desktop, area, 200)).frames).at(-1).tiles;
+    await x("windowactivate", "--sync", other.id);
+    await mapped(quick, false);
+    await sleep(3000);
+    const watch = await watchFrames(desktop, area, 2500);
+    await keys("alt+space");
+    const frames = await watch.frames;
+    // Hidden again whatever the frames show, so that the next test starts from a hidden window.
+    await waitFor("the quick window focused", async () => (await focused()) === Number(quick));
+    await keys("Escape");
+    await mapped(quick, false);
+    const [empty, shown] = [frames[0].tiles, frames.at(-1).tiles];
+    // Tiles where the last state showed its window and the new state differs.
+    const telling = last.map((t, i) => i).filter((i) => last[i] !== empty[i] && last[i] !== shown[i]);
+    assert.ok(telling.length > 20, `the two states differ in ${telling.length} tiles`);
+    for (const frame of frames) {
+      const stale = telling.filter((i) => frame.tiles[i] === last[i]).length;
+      assert.ok(stale < telling.length / 10, `at ${frame.at.toFixed(0)} ms, ${stale} tiles of the last state`);
+      assert.equal(frame.white, 0, `at ${frame.at.toFixed(0)} ms, unpainted tiles`);
+    }
+  });
 
   test("lists that moved on while the window was hidden show in their new order from the show's first frame", async () => {
     // The second show is where every later one is: the first grows from its small size.

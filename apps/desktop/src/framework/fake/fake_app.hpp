@@ -43,6 +43,7 @@ class FakeWindow : public Window {
   const std::string& label() const override { return label_; }
   Status show() override;
   Status hide() override;
+  Status hide_once_drawn(std::chrono::milliseconds) override { return hide(); }
   Status set_focus() override;
   Status unminimize() override;
   Status set_size(LogicalSize size) override;

@@ -29,10 +29,18 @@ void GtkWebWindow::attach(GtkWidget* window, WebKitWebView* view) {
   window_ = window;
   view_ = view;
   alive_ = true;
+  draw_handler_ = g_signal_connect_after(view, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer at) -> gboolean {
+                                           *static_cast<gint64*>(at) = g_get_monotonic_time();
+                                           return FALSE;
+                                         }),
+                                         &drawn_at_);
 }
 
 void GtkWebWindow::detach() {
   cancel_raise();
+  cancel_hide();
+  if (view_ && draw_handler_) g_signal_handler_disconnect(view_, draw_handler_);
+  draw_handler_ = 0;
   alive_ = false;
   window_ = nullptr;
   view_ = nullptr;
@@ -59,6 +67,7 @@ Status GtkWebWindow::change(std::function<Status(GtkWindow*)> op) {
 
 Status GtkWebWindow::show() {
   return change([this](GtkWindow* w) -> Status {
+    cancel_hide();
     load_page();
     gtk_widget_show(GTK_WIDGET(w));
     return ok();
@@ -66,10 +75,65 @@ Status GtkWebWindow::show() {
 }
 
 Status GtkWebWindow::hide() {
-  return change([](GtkWindow* w) -> Status {
+  return change([this](GtkWindow* w) -> Status {
+    cancel_hide();
     gtk_widget_hide(GTK_WIDGET(w));
     return ok();
   });
+}
+
+namespace {
+
+// A hide waiting for the view's next draw or its bound; a show or another hide since voids it.
+struct PendingHide {
+  std::weak_ptr<GtkWebWindow> window;
+  unsigned ticket;
+};
+
+gboolean finish_pending_hide(gpointer data) {
+  const auto* pending = static_cast<PendingHide*>(data);
+  if (auto window = pending->window.lock()) window->finish_hide(pending->ticket);
+  return G_SOURCE_REMOVE;
+}
+
+void free_pending_hide(gpointer data) { delete static_cast<PendingHide*>(data); }
+
+}  // namespace
+
+// A view that drew within about a frame already holds what its page drew before asking; one that
+// did not is still waiting for that frame from its web process.
+Status GtkWebWindow::hide_once_drawn(std::chrono::milliseconds bound) {
+  constexpr gint64 kRecentUs = 40'000;
+  return change([this, bound](GtkWindow* w) -> Status {
+    cancel_hide();
+    if (!gtk_widget_get_mapped(GTK_WIDGET(w)) || !view_ || g_get_monotonic_time() - drawn_at_ < kRecentUs) {
+      gtk_widget_hide(GTK_WIDGET(w));
+      return ok();
+    }
+    const unsigned ticket = hide_ticket_;
+    // Hidden once the drawn frame is on its way to the screen, not in the middle of drawing it.
+    hide_draw_handler_ = g_signal_connect_data(
+        view_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+          const auto* pending = static_cast<PendingHide*>(data);
+          g_idle_add_full(G_PRIORITY_HIGH_IDLE, finish_pending_hide, new PendingHide(*pending), free_pending_hide);
+          return FALSE;
+        }),
+        new PendingHide{weak_from_this(), ticket}, [](gpointer data, GClosure*) { free_pending_hide(data); },
+        G_CONNECT_AFTER);
+    g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(bound.count()), finish_pending_hide,
+                       new PendingHide{weak_from_this(), ticket}, free_pending_hide);
+    return ok();
+  });
+}
+
+void GtkWebWindow::finish_hide(unsigned ticket) {
+  if (ticket == hide_ticket_ && window_) (void)hide();
+}
+
+void GtkWebWindow::cancel_hide() {
+  ++hide_ticket_;
+  if (hide_draw_handler_ && view_) g_signal_handler_disconnect(view_, hide_draw_handler_);
+  hide_draw_handler_ = 0;
 }
 
 Status GtkWebWindow::set_focus() {

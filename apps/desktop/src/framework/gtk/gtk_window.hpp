@@ -40,6 +40,9 @@ class GtkWebWindow : public Window, public std::enable_shared_from_this<GtkWebWi
   const std::string& label() const override { return label_; }
   Status show() override;
   Status hide() override;
+  Status hide_once_drawn(std::chrono::milliseconds bound) override;
+  // Main thread only: ends the hide_once_drawn that `ticket` names, unless voided since.
+  void finish_hide(unsigned ticket);
   Status set_focus() override;
   Status unminimize() override;
   Status set_size(LogicalSize size) override;
@@ -68,6 +71,7 @@ class GtkWebWindow : public Window, public std::enable_shared_from_this<GtkWebWi
   Status place_centered(GtkWindow* window);
   void cancel_raise();
   void finish_raise();
+  void cancel_hide();
 
   std::string label_;
   bool resizable_;
@@ -77,6 +81,11 @@ class GtkWebWindow : public Window, public std::enable_shared_from_this<GtkWebWi
   GtkWidget* window_ = nullptr;  // main thread only, like everything below
   WebKitWebView* view_ = nullptr;
   std::string pending_url_;
+  // When the view last drew, and a hide waiting for its next draw or for its bound.
+  gint64 drawn_at_ = 0;
+  gulong draw_handler_ = 0;
+  gulong hide_draw_handler_ = 0;
+  unsigned hide_ticket_ = 0;
   // An opacity raise waiting for the window's next paint.
   GdkFrameClock* raise_clock_ = nullptr;
   gulong raise_handler_ = 0;
