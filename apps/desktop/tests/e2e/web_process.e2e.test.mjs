@@ -47,29 +47,23 @@ describe("a web process that ends", () => {
   };
   const lines = (line) => shell.app.driver.log().split(line).length - 1;
 
-  // On two busy cores the reloaded quick page sometimes keeps its window on Escape: kept running,
-  // not counted, until that is mended.
-  test(
-    "kill -9: the line, the main page back signed in, and Alt+Space shows the quick page",
-    { todo: "the reloaded quick page's Escape on busy cores" },
-    async () => {
-      await called(0, "/bots", "the main page signed in");
-      const since = await kill();
-      await waitFor("the line on standard error", () => lines(ENDED) === 1);
-      await called(since, "/auth/me", "the main page back, signed in");
+  test("kill -9: the line, the main page back signed in, and Alt+Space shows the quick page", async () => {
+    await called(0, "/bots", "the main page signed in");
+    const since = await kill();
+    await waitFor("the line on standard error", () => lines(ENDED) === 1);
+    await called(since, "/auth/me", "the main page back, signed in");
 
-      const quick = await windowOfWidth(shell.desktop, 680);
-      const shown = (await requests()).length;
-      await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "alt+space"]);
-      await waitFor("the quick window shown", async () => (await geometry(shell.desktop, quick))?.mapped, { timeout: 5000 });
-      await called(shown, "/v1/models", "the quick page's lists");
-      // Escape goes to the window with the X focus, which a busy window manager gives a little late.
-      const focus = async () => Number((await shell.desktop.x("xdotool", ["getwindowfocus"])).stdout.trim());
-      await waitFor("the quick window focused", async () => (await focus()) === Number(quick));
-      await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "Escape"]);
-      await waitFor("the quick window hidden", async () => !(await geometry(shell.desktop, quick))?.mapped, { timeout: 5000 });
-    },
-  );
+    const quick = await windowOfWidth(shell.desktop, 680);
+    const shown = (await requests()).length;
+    await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "alt+space"]);
+    await waitFor("the quick window shown", async () => (await geometry(shell.desktop, quick))?.mapped, { timeout: 5000 });
+    await called(shown, "/v1/models", "the quick page's lists");
+    // Escape goes to the window with the X focus, which a busy window manager gives a little late.
+    const focus = async () => Number((await shell.desktop.x("xdotool", ["getwindowfocus"])).stdout.trim());
+    await waitFor("the quick window focused", async () => (await focus()) === Number(quick));
+    await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "Escape"]);
+    await waitFor("the quick window hidden", async () => !(await geometry(shell.desktop, quick))?.mapped, { timeout: 5000 });
+  });
 
   // The first test's end counts: its minute is not over.
   test("the third end within a minute: no more reloads, a message in the main window, and trying again", async () => {
