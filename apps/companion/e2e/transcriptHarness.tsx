@@ -205,14 +205,16 @@ const scenario: Step[] = [
 ];
 
 // by when the log has been laid out and followed its end: its height and scroll unchanged over
-// three frames (a busy machine draws a long transcript in several renders), 3 s at most
+// three frames and 150 ms (a busy machine draws a long transcript in several renders, which wait
+// for idle moments that WebKitGTK gives on a 50 ms timer), 3 s at most
 const settled = async () => {
   const shape = () => `${log()?.scrollHeight}:${log()?.scrollTop}`;
-  let [last, same] = [shape(), 0];
-  for (const end = performance.now() + 3000; same < 3 && performance.now() < end;) {
+  let [last, same, since] = [shape(), 0, performance.now()];
+  for (const end = since + 3000; (same < 3 || performance.now() - since < 150) && performance.now() < end;) {
     await frame();
     const now = shape();
-    same = now === last ? same + 1 : 0;
+    if (now === last) same += 1;
+    else [same, since] = [0, performance.now()];
     last = now;
   }
   await pause(30);
