@@ -19,7 +19,8 @@ void deliver_quick_say(const fw::AppHandle& app, const std::string& text);
 void on_quick_shortcut(const AppHandle& app, fw::ShortcutState state);
 
 CommandResult quick_say(const AppHandle& app, const std::string& text);
-// The page hides its window, at once: it has drawn what the next show may map.
+// The page hides its window: it has drawn what the next show may map. Void when it answers an
+// earlier show than the latest; the window goes once the view holds that frame.
 CommandResult quick_hide(const AppHandle& app, std::optional<double> show);
 CommandResult quick_resize(const AppHandle& app, double height);
 // The page has drawn a frame since the window was shown.

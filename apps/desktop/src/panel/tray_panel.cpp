@@ -64,7 +64,8 @@ CommandResult panel_resize(const AppHandle& app, double height) {
   return resolved();
 }
 
-// The page hides its window, at once: it has drawn what the next show may map.
+// The page hides its window: it has drawn what the next show may map. Void when it answers an
+// earlier show than the latest; the window goes once the view holds that frame.
 CommandResult panel_hide(const AppHandle& app, std::optional<double> show) {
   if (!page_hide_stands(app->state<PanelState>().tray_shows, show)) return resolved();
   if (auto panel = app->window("tray")) (void)panel->hide_once_drawn(kPageFrameBound);
