@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useEffectEvent, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useAutoGrow } from "../ui/useAutoGrow";
 import { BotAvatar } from "../identity/BotAvatar";
-import { afterPresented, whenDrawn } from "../lib/frame";
+import { whenDrawn } from "../lib/frame";
 import { getToken, onTokenChange, onTokenDropped } from "../lib/token";
 import type { Bot } from "../lib/types";
 import { Icon } from "../ui/Icon";
@@ -32,6 +32,7 @@ import {
 import { useQuickData } from "./quick/useQuickData";
 import { useQuickSend } from "./quick/useQuickSend";
 import { whenFocused } from "./quick/whenFocused";
+import { pageLeaves } from "./pageLeaves";
 import { heightOf, useReportedHeight } from "./useReportedHeight";
 
 const FOCUS_AFTER_SHOW_MS = 30;
@@ -82,8 +83,7 @@ export function QuickPanel() {
   // before its own hide. The next show then keeps it as it is: keys typed before the show's
   // event reaches the page stay where they were typed.
   const drawnEmpty = useRef(true);
-  const leaving = useRef(false);
-  const lastShow = useRef<number | null>(null);
+  const [leaves] = useState(() => pageLeaves(quickHide));
   const drawnOnce = useRef(false);
   // The card drawn before a hide waits at the first frame of its entry, played at the next show.
   // Marked on the element, not in state: a show of an empty page then renders nothing.
@@ -126,21 +126,15 @@ export function QuickPanel() {
     setResets((n) => n + 1);
     holding.current = true;
     drawnEmpty.current = true;
-    leaving.current = true;
-    afterPresented(() => {
-      if (!leaving.current) return; // shown again meanwhile
-      leaving.current = false;
-      quickHide(lastShow.current);
-    });
-  }, [clearPage]);
+    leaves.leave();
+  }, [clearPage, leaves]);
 
   useEffect(() => {
     let focusTimer: ReturnType<typeof setTimeout> | undefined;
     let stopDrawn = () => {};
     const stopLeave = onQuickLeave(leave);
     const stopShow = onQuickShow((show) => {
-      lastShow.current = show;
-      leaving.current = false;
+      if (!leaves.shown(show)) return;
       // A first show is see-through until the page is drawn in it, not the bare backdrop; later
       // shows put up the page's last frame, with nothing to wait for.
       stopDrawn();
@@ -181,7 +175,7 @@ export function QuickPanel() {
       stopEntry.current();
       clearTimeout(focusTimer);
     };
-  }, [load, clearPage, leave, text]);
+  }, [load, clearPage, leave, leaves, text]);
 
   useEffect(() => claimLoneModifiers(), []);
 

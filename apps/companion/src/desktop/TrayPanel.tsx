@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
 import { flushSync } from "react-dom";
-import { afterPresented } from "../lib/frame";
 import { loadUiOwner } from "../lib/uiStore";
 import { claimLoneModifiers } from "./claimLoneModifiers";
 import { getDesktopInfo, panelHide, panelResize, quickSay, trayAction } from "./bridge/commands";
 import { onTrayLeave, onTrayShow } from "./bridge/events";
 import { type DesktopInfo } from "./bridge/types";
+import { pageLeaves } from "./pageLeaves";
 import { TrayAgentRow } from "./tray/TrayAgentRow";
 import { TrayApprovalItem, type Decision } from "./tray/TrayApprovalItem";
 import { nowSeconds } from "./tray/trayFormat";
@@ -59,29 +59,22 @@ export function TrayPanel() {
 
   // Every hide goes through here (Escape, the shell's hide): a hidden view paints nothing, so the
   // panel is reset and drawn so first, and hidden once that is on screen.
-  const leaving = useRef(false);
-  const lastShow = useRef<number | null>(null);
+  const [leaves] = useState(() => pageLeaves(panelHide));
   const leave = useCallback(() => {
     flushSync(() => {
       setText("");
       setMenuOpen(false);
     });
     sections.current?.scrollTo({ top: 0 });
-    leaving.current = true;
-    afterPresented(() => {
-      if (!leaving.current) return; // shown again meanwhile
-      leaving.current = false;
-      panelHide(lastShow.current);
-    });
-  }, []);
+    leaves.leave();
+  }, [leaves]);
 
   useEffect(() => claimLoneModifiers(), []);
   useEffect(() => {
     let focusTimer: ReturnType<typeof setTimeout> | undefined;
     const stopLeave = onTrayLeave(leave);
     const stop = onTrayShow((show) => {
-      lastShow.current = show;
-      leaving.current = false;
+      if (!leaves.shown(show)) return;
       loadUiOwner();
       setActive(true);
       setText("");
@@ -96,7 +89,7 @@ export function TrayPanel() {
       stopLeave();
       clearTimeout(focusTimer);
     };
-  }, [load, leave, clearDecideError]);
+  }, [load, leave, leaves, clearDecideError]);
 
   // Active follows the window: the shell hides the panel when it loses the focus.
   useEffect(() => {

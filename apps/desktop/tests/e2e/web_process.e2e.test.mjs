@@ -52,6 +52,13 @@ describe("a web process that ends", () => {
     const since = await kill();
     await waitFor("the line on standard error", () => lines(ENDED) === 1);
     await called(since, "/auth/me", "the main page back, signed in");
+    // The reloaded pages' first loads are over, the main page's models among them: the models
+    // asked for after the shortcut are the quick page's own, once it listens.
+    await waitFor("the pages' first loads over", async () => {
+      const seen = (await requests()).length;
+      await sleep(1000);
+      return seen === (await requests()).length;
+    });
 
     const quick = await windowOfWidth(shell.desktop, 680);
     const shown = (await requests()).length;
