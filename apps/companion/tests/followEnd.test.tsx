@@ -41,14 +41,18 @@ describe("useFollowEnd", () => {
 
   it.each([
     // the scroll its own pin causes is measured only once the content has grown
-    ["its own scroll to the end", 1400, 500, 900],
-    ["the user's scroll up away from the end", 1000, 100, 100],
+    ["its own scroll to the end", 1400, 500, false, 900],
+    ["the user's scroll up away from the end", 1000, 100, false, 100],
     // content drawn above and the view kept in place: the log moved down, short of the end
-    ["a move down short of the end", 1400, 600, 900],
-  ])("after %s, content that grows moves the log or not", (_, grownTo, scrolledTo, after) => {
+    ["a move down short of the end", 1400, 600, false, 900],
+    // the log shrank (its end drawn up to 400 by the browser) and grew again before the scroll was told
+    ["a move up by the browser, told once the log grew again", 1400, 400, false, 900],
+    ["the user's wheel up while the log grows", 1400, 400, true, 400],
+  ])("after %s, content that grows moves the log or not", (_, grownTo, scrolledTo, wheel, after) => {
     const { el, size } = mount();
     act(() => report());
     expect(size.top).toBe(500);
+    if (wheel) el.dispatchEvent(new Event("wheel"));
     size.content = grownTo;
     size.top = scrolledTo;
     act(() => void el.dispatchEvent(new Event("scroll")));
