@@ -5,7 +5,8 @@
 // Tasks API: the page notes the gaps between its animation frames. For each flood: how long after
 // the last update arrived the page showed it (goal ≤ 500 ms), the longest frame gap while it came
 // and over the turn's end (goal < 100 ms), and the main web process's memory before the flood,
-// after it, and once the flooded session's page is closed (goal: within 50 MB of the start).
+// after it, and once the flooded session's page is closed (its lowest over 30 s; goal: within 50 MB
+// of the start).
 // Not a test: it prints figures. Run: bash scripts/netns-run.sh node apps/desktop/bench/link_flood.mjs
 // (after building the shell and the web client).
 import fs from "node:fs";
@@ -57,6 +58,9 @@ try {
       await app.session.execute(
         `${transportScript(AGENT_PORT)}\n${noteFrames}\nhistory.replaceState(null, "", "?device=m1&name=Bancada");\n${bundle}`,
       );
+      // the composer waits for the machine's connection
+      const composer = await page.find("textbox", COMPOSER);
+      await waitFor("the composer enabled", () => page.read(composer, "!el.disabled"));
       await page.type("textbox", COMPOSER, "começa");
       await page.click("button", "Enviar instrução");
       await page.waitForText("O agente está a trabalhar…", { timeout: 30000 });
@@ -94,13 +98,21 @@ try {
         [shown.at],
       );
 
+      // The web process gives freed memory back as its collector and allocator get to it: the
+      // lowest of 30 s of samples, and when it came.
       await app.session.execute("window.__closeWorkspace()");
-      await new Promise((done) => setTimeout(done, 10000));
-      const closed = rssMb(main);
+      const closedAt = Date.now();
+      let closed = rssMb(main);
+      let settled = 0;
+      while (Date.now() - closedAt < 30000) {
+        await new Promise((done) => setTimeout(done, 1000));
+        const now = rssMb(main);
+        if (now < closed) [closed, settled] = [now, (Date.now() - closedAt) / 1000];
+      }
       console.log(
         `${shape}, ${n.toLocaleString("en")} updates: shown ${fmt(shown.afterLast)} ms after the last arrived (goal ≤ 500), ` +
           `longest frame gap ${fmt(shown.longest.ms)} ms while it came (by update ${shown.longest.count}), ${fmt(end)} ms over the turn's end (goal < 100); ` +
-          `main web process ${fmt(before.get(main))} MB → ${fmt(flooded)} MB flooded → ${fmt(closed)} MB 10 s after the page closed ` +
+          `main web process ${fmt(before.get(main))} MB → ${fmt(flooded)} MB flooded → ${fmt(closed)} MB ${fmt(settled)} s after the page closed ` +
           `(goal ≤ ${fmt(before.get(main) + 50)})`,
       );
     }
