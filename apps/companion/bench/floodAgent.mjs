@@ -3,24 +3,33 @@
 // reaches it, and the two shapes of flood: a busy agent's mixed turns and one paragraph.
 import { WebSocketServer } from "ws";
 
-// The page's transport: a real WebSocket to the agent, noting when each message came.
+// The page's transport: the hub's own socket (off the page's thread where workers exist) to the
+// agent, noting when each message came before the page's handler takes it.
 export const transportScript = (port) => `(() => {
   window.__arrived = { count: 0, first: 0, last: 0 };
   window.__transport = {
     viaHub: false,
     keepAlive: false,
-    open: () => new Promise((resolve, reject) => {
-      const socket = new WebSocket("ws://127.0.0.1:${port}");
-      const channel = { onmessage: null, onclose: null, send: (t) => socket.readyState === 1 && socket.send(t), close: () => socket.close() };
-      socket.onopen = () => resolve(channel);
-      socket.onclose = () => { reject(new Error("closed")); channel.onclose?.(); };
-      socket.onmessage = (e) => {
-        const a = window.__arrived;
-        a.last = performance.now();
-        if (a.count++ === 0) a.first = a.last;
-        channel.onmessage?.(e.data);
+    open: async () => {
+      const socket = await window.__openLinkSocket("ws://127.0.0.1:${port}");
+      let handler = null;
+      return {
+        send: (t) => socket.send(t),
+        close: () => socket.close(),
+        get onclose() { return socket.onclose; },
+        set onclose(h) { socket.onclose = h; },
+        get onmessage() { return handler; },
+        set onmessage(h) {
+          handler = h;
+          socket.onmessage = h && ((t) => {
+            const a = window.__arrived;
+            a.last = performance.now();
+            if (a.count++ === 0) a.first = a.last;
+            h(t);
+          });
+        },
       };
-    }),
+    },
   };
 })();`;
 

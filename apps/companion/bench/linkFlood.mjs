@@ -1,11 +1,12 @@
 // A flood of live updates into the Link workspace in Chromium (production build): an agent on
 // a local WebSocket server sends 20,000, then 100,000 session updates as fast as the socket
-// takes them, one message each, so the page gets each as a task of its own as it would from the
-// hub. For each: how long after the last update arrived the page showed it, the longest task,
-// and the cost per update (first arrival to shown, divided by the count), whose ratio between
-// the two sizes shows whether applying an update costs more as the transcript grows. Then one
-// run of 300,000 (100,000 into the open session, 100,000 for a session nobody opened, 100,000
-// into one item), after which the page must still take input.
+// takes them, one message each, as the hub sends them (the hub socket's worker takes each as a
+// task of its own and hands them to the page in batches). For each: how long after the last
+// update arrived the page showed it, the longest task, and the cost per update (first arrival
+// to shown, divided by the count), whose ratio between the two sizes shows whether applying an
+// update costs more as the transcript grows. Then one run of 300,000 (100,000 into the open
+// session, 100,000 for a session nobody opened, 100,000 into one item), after which the page
+// must still take input.
 // The agent stands in for a remote machine behind the hub, which does not share the user's
 // cores: its messages are encoded before the clock starts, and once Chromium runs this process
 // (the agent's sends and the driver) yields the cores to it, so that on two cores the figures are

@@ -4,6 +4,7 @@
 // the page loads (`__transport`, the benchmark's scripted agent) replaces the hub's.
 import "../src/styles/index.css";
 import { createRoot } from "react-dom/client";
+import { openLinkSocket } from "../src/link/protocol/hubTransport";
 import type { LinkTransport } from "../src/link/protocol/linkConnection";
 import type { Device } from "../src/link/protocol/linkDevice";
 import { linkSessionCache } from "../src/link/protocol/sessionCache";
@@ -25,12 +26,15 @@ const device: Device = {
 };
 const harness = window as unknown as {
   __transport?: LinkTransport;
+  __openLinkSocket: typeof openLinkSocket;
   __deviceChanges: Device[];
   __linkCache: typeof linkSessionCache;
   __closeWorkspace: () => void;
 };
 harness.__deviceChanges = [];
 harness.__linkCache = linkSessionCache;
+// the hub's socket, for a transport of a test's own address
+harness.__openLinkSocket = openLinkSocket;
 
 const host = document.createElement("div");
 document.body.replaceChildren(host);

@@ -3,6 +3,8 @@
 import { apiBaseUrl } from "../../lib/config";
 import { linkApi } from "./linkApi";
 import type { LinkChannel, LinkTransport } from "./linkConnection";
+import SocketWorker from "./socketWorker?worker&inline";
+import { workerSocket } from "./workerSocket";
 
 export const SOCKET_FAILED = "não foi possível ligar";
 
@@ -10,7 +12,17 @@ const OPEN = 1; // WebSocket.OPEN, also where no global WebSocket exists
 
 export type SocketFactory = (address: string) => WebSocket;
 
-const browserSocket: SocketFactory = (address) => new WebSocket(address);
+// Off the page's thread where workers exist.
+const browserSocket: SocketFactory = (address) => {
+  if (typeof Worker === "function") {
+    try {
+      return workerSocket(address, new SocketWorker());
+    } catch {
+      // a page that may not start workers takes the frames itself
+    }
+  }
+  return new WebSocket(address);
+};
 
 export function openLinkSocket(address: string, makeSocket: SocketFactory = browserSocket): Promise<LinkChannel> {
   return new Promise((resolve, reject) => {
