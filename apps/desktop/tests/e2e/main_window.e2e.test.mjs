@@ -44,8 +44,15 @@ describe("the main window and the tray", () => {
     const opened = [];
     for (const round of [1, 2, 3, 4]) {
       await waitFor(`the main window focused in round ${round}`, focused);
-      await desktop.x("xdotool", ["key", "alt+F4"]);
-      await waitFor("the main window hidden", async () => !(await geometry(desktop, main)).mapped);
+      // In a full run the window manager once left a press unanswered just after the focus came
+      // (never alone): pressed again then, three times at most.
+      const hidden = async () => !(await geometry(desktop, main)).mapped;
+      let shown = true;
+      for (let press = 0; shown && press < 3; press++) {
+        await desktop.x("xdotool", ["key", "alt+F4"]);
+        shown = !(await waitFor("the main window hidden", hidden, { timeout: 5000 }).catch(() => false));
+      }
+      assert.ok(!shown, `round ${round}: the main window still shown after three presses of Alt+F4`);
       assert.deepEqual(await app.invoke("tray", "notify", { title: "Ana", body: "Olá", botId: `ana-${round}`, meta: null }), {
         ok: null,
       });
