@@ -118,13 +118,13 @@ export function useFollowEnd<T extends HTMLElement>(reset: unknown) {
     const top = el.scrollTop;
     if (top !== pinned.current) {
       if (nearEnd(el)) follow(true);
-      else if (top < last.current) {
+      else if (top < last.current && following.current) {
         const user = input.current.held || performance.now() - input.current.at < INPUT_MS;
-        if (user || (following.current && sizes(el) === pinnedSizes.current)) follow(false);
-        else if (following.current) {
+        if (!user && sizes(el) !== pinnedSizes.current) {
           pin();
           return true;
         }
+        follow(false);
       }
     }
     last.current = top;

@@ -12,6 +12,13 @@ import { shellSuite } from "./shellSuite.mjs";
 const ENDED = "kalvo: o processo das páginas terminou (falhou ou foi morto); as páginas voltam a carregar\n";
 const GIVEN_UP = "kalvo: o processo das páginas terminou (falhou ou foi morto); terminou três vezes num minuto e fica parado\n";
 
+// What `read` answers when it answers the same again `ms` later, else nothing.
+const steady = async (read, ms) => {
+  const seen = await read();
+  await sleep(ms);
+  return seen === (await read()) && seen;
+};
+
 const webProcesses = (appPid) => childrenOf(appPid).filter((p) => p.cmdline[0]?.endsWith("WebKitWebProcess"));
 
 describe("a web process that ends", () => {
@@ -36,11 +43,7 @@ describe("a web process that ends", () => {
       webProcesses(appPid)
         .map((p) => p.pid)
         .join();
-    const pages = await waitFor("the pages' web processes", async () => {
-      const seen = ids();
-      await sleep(1500);
-      return seen !== "" && seen === ids() && webProcesses(appPid);
-    });
+    const pages = await waitFor("the pages' web processes", async () => (await steady(ids, 1500)) && webProcesses(appPid));
     const since = (await requests()).length;
     for (const p of pages) process.kill(p.pid, "SIGKILL");
     return since;
@@ -54,11 +57,7 @@ describe("a web process that ends", () => {
     await called(since, "/auth/me", "the main page back, signed in");
     // The reloaded pages' first loads are over, the main page's models among them: the models
     // asked for after the shortcut are the quick page's own, once it listens.
-    await waitFor("the pages' first loads over", async () => {
-      const seen = (await requests()).length;
-      await sleep(1000);
-      return seen === (await requests()).length;
-    });
+    await waitFor("the pages' first loads over", () => steady(async () => (await requests()).length, 1000));
 
     const quick = await windowOfWidth(shell.desktop, 680);
     const shown = (await requests()).length;
