@@ -8,6 +8,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 
 import { childrenOf, geometry, waitFor, windowOfWidth } from "./desktop.mjs";
 import { shellSuite } from "./shellSuite.mjs";
+import { watchFrames } from "./x_frames.mjs";
 
 const ENDED = "kalvo: o processo das páginas terminou (falhou ou foi morto); as páginas voltam a carregar\n";
 const GIVEN_UP = "kalvo: o processo das páginas terminou (falhou ou foi morto); terminou três vezes num minuto e fica parado\n";
@@ -68,7 +69,19 @@ describe("a web process that ends", () => {
     const focus = async () => Number((await shell.desktop.x("xdotool", ["getwindowfocus"])).stdout.trim());
     await waitFor("the quick window focused", async () => (await focus()) === Number(quick));
     await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "Escape"]);
-    await waitFor("the quick window hidden", async () => !(await geometry(shell.desktop, quick))?.mapped, { timeout: 5000 });
+    const hidden = async () => !(await geometry(shell.desktop, quick))?.mapped;
+    await waitFor("the quick window hidden", hidden, { timeout: 5000 });
+
+    // The next show, on the X screen from the map on: the card, never an unpainted area.
+    const area = { x: (await geometry(shell.desktop, quick)).x, y: 0, width: 680, height: 1080 };
+    const watch = await watchFrames(shell.desktop, area, 2000);
+    await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "alt+space"]);
+    const frames = await watch.frames;
+    await waitFor("the quick window focused again", async () => (await focus()) === Number(quick));
+    await shell.desktop.x("xdotool", ["key", "--clearmodifiers", "Escape"]);
+    await waitFor("the quick window hidden again", hidden, { timeout: 5000 });
+    assert.ok(frames.length > 1, "the show changed the screen");
+    for (const frame of frames) assert.equal(frame.white, 0, `at ${frame.at.toFixed(0)} ms, unpainted tiles`);
   });
 
   // The first test's end counts: its minute is not over.
